@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package the terminal needs to build, test and run.
+# Idempotent and quiet when everything is already there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config clang-format
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libgl-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev qt6-httpserver-dev libqt6websockets6-dev
+  qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  libbenchmark-dev
+  xvfb xdotool x11-apps imagemagick
+  gnome-keyring dbus-x11 libsecret-tools
+  sox libpcsclite-dev
+  python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installiere Pakete: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
