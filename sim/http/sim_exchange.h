@@ -12,9 +12,9 @@
 /// backend answers.
 struct SimRequest
 {
-    QString method;                              // "GET", "POST", ...
-    QString path;                                // "/api/jsonrpc"
-    QUrlQuery query;                             // decoded query parameters
+    QString method; // "GET", "POST", ...
+    QString path; // "/api/jsonrpc"
+    QUrlQuery query; // decoded query parameters
     QList<QPair<QByteArray, QByteArray>> headers; // in the order they arrived
     QByteArray body;
 
@@ -31,8 +31,8 @@ struct SimResponse
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
-    std::chrono::milliseconds delay{0}; // answer only after this long
-    bool drop = false;                  // close the connection without an answer
+    std::chrono::milliseconds delay{ 0 }; // answer only after this long
+    bool drop = false; // close the connection without an answer
 
     static SimResponse json(int status, const QByteArray &body);
 };

@@ -74,8 +74,8 @@ std::unique_ptr<QSettings> AppPaths::openPreferences()
             QDir(profileDirectory()).filePath(QStringLiteral("preferences.ini")),
             QSettings::IniFormat);
     }
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       organisationFolder(), kAppFolder);
+    return std::make_unique<QSettings>(
+        QSettings::NativeFormat, QSettings::UserScope, organisationFolder(), kAppFolder);
 }
 
 QString AppPaths::secureStoreService()

@@ -2,13 +2,11 @@
 
 Clock::Clock()
     : _source([] { return QDateTime::currentDateTime(); })
-{
-}
+{ }
 
 Clock::Clock(Source source)
     : _source(std::move(source))
-{
-}
+{ }
 
 QDateTime Clock::now() const
 {

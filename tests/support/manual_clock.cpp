@@ -2,8 +2,7 @@
 
 ManualClock::ManualClock(const QDateTime &start)
     : _now(std::make_shared<QDateTime>(start))
-{
-}
+{ }
 
 Clock ManualClock::clock() const
 {
