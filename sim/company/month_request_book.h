@@ -1,0 +1,20 @@
+#pragma once
+
+#include "company/month_request.h"
+
+#include <QHash>
+
+/// The month requests of all employees, one per employee and month.
+class MonthRequestBook
+{
+public:
+    const MonthRequest *of(const QString &userNr, int year, int month) const;
+    void put(const MonthRequest &request);
+    /// The employee confirms a finished month; refuses a month already confirmed.
+    void confirm(const QString &userNr, int year, int month, const QDateTime &now);
+
+private:
+    static QString _key(const QString &userNr, int year, int month);
+
+    QHash<QString, MonthRequest> _requests;
+};

@@ -1,0 +1,90 @@
+#include "company/company_backend.h"
+#include "company/password_hash.h"
+#include "http/sim_http_server.h"
+#include "stop_signal.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+int hashPassword()
+{
+    // The password comes from standard input so that it does not show up in the shell history
+    // or the process list.
+    QTextStream in(stdin);
+    const QString secret = in.readLine();
+    if (secret.isEmpty()) {
+        std::fprintf(stderr, "Kein Kennwort auf der Standardeingabe.\n");
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(PasswordHash::create(secret)));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qvsim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Ersatz für den Zeiterfassungs-Server mit einer Demo-Firma. Hört auf 127.0.0.1 und "
+        "beantwortet Anmeldung, JSON-RPC und die GET-Ressourcen, bis er mit Strg+C (SIGINT) "
+        "oder SIGTERM beendet wird. Jede Anfrage ergibt eine Zeile auf der "
+        "Standardfehlerausgabe."));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"),
+        QStringLiteral("Port auf 127.0.0.1 (Standard 9000; 0 wählt einen freien Port)."),
+        QStringLiteral("port"), QStringLiteral("9000"));
+    const QCommandLineOption data(QStringLiteral("data"),
+        QStringLiteral("Firmendaten als JSON-Datei (Standard: die Demo-Firma %1).")
+            .arg(QStringLiteral(QVSIM_DEFAULT_DATA)),
+        QStringLiteral("datei"), QStringLiteral(QVSIM_DEFAULT_DATA));
+    const QCommandLineOption latency(QStringLiteral("latency"),
+        QStringLiteral("Verzögert jede Antwort um so viele Millisekunden."), QStringLiteral("ms"),
+        QStringLiteral("0"));
+    const QCommandLineOption hash(QStringLiteral("hash-password"),
+        QStringLiteral("Liest ein Kennwort von der Standardeingabe und gibt den Hash für die "
+                       "Firmendaten aus."));
+    parser.addOptions({ port, data, latency, hash });
+    parser.process(app);
+
+    if (parser.isSet(hash))
+        return hashPassword();
+
+    bool portOk = false;
+    const uint portNumber = parser.value(port).toUInt(&portOk);
+    bool latencyOk = false;
+    const int latencyMs = parser.value(latency).toInt(&latencyOk);
+    if (!portOk || portNumber > 65535 || !latencyOk || latencyMs < 0) {
+        std::fprintf(stderr, "Ungültiger Wert für --port oder --latency.\n");
+        return 2;
+    }
+
+    QString error;
+    auto backend = CompanyBackend::fromFile(parser.value(data), Clock(), &error);
+    if (!backend) {
+        std::fprintf(stderr, "Firmendaten nicht lesbar: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    SimHttpServer server(backend.get());
+    server.setRequestLogging(true);
+    server.setLatency(std::chrono::milliseconds(latencyMs));
+    if (server.listen(quint16(portNumber)) == 0) {
+        std::fprintf(stderr, "Port %u auf 127.0.0.1 ist nicht verfügbar.\n", portNumber);
+        return 1;
+    }
+    std::printf("qvsim hört auf %s\n", qPrintable(server.baseUrl()));
+    std::fflush(stdout);
+
+    StopSignal stop;
+    QObject::connect(&stop, &StopSignal::stopRequested, &app, &QCoreApplication::quit);
+    return app.exec();
+}

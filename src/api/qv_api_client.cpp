@@ -1,0 +1,328 @@
+#include "api/qv_api_client.h"
+
+#include "api/json_body.h"
+#include "api/jwt_payload.h"
+#include "api/pending_login.h"
+#include "api/qv_exception.h"
+#include "api/server_values.h"
+#include "api/userright_catalogue.h"
+#include "config/ordered_json_object.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+namespace {
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+using ReplyHandle = std::unique_ptr<QNetworkReply, DeleteLater>;
+
+QString serverMessageOf(const QByteArray &body)
+{
+    return JsonBody::serverMessage(body).value_or(QString());
+}
+
+/// What the user reads for the `message` of an RPC error object.
+QString humanizeRpcError(const QString &serverText)
+{
+    const QString text = serverText.trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("Die Buchung konnte nicht ausgeführt werden.");
+    if (const std::optional<QString> missingRight = UserrightCatalogue::missingRightMessage(text))
+        return *missingRight;
+    // A server-side exception class name, or a method the server does not have: neither
+    // means anything to the person at the terminal.
+    const bool leakedException
+        = text.startsWith(QLatin1Char('E')) && text.contains(QLatin1String("Exception"));
+    if (leakedException || text.contains(QLatin1String("not found. The method does not exist")))
+        return QStringLiteral(
+            "Die Buchung konnte nicht ausgeführt werden. Bitte den Administrator verständigen.");
+    return text;
+}
+
+QJsonValue rpcResult(const QString &method, const HttpAnswer &answer)
+{
+    const QJsonValue decoded = JsonBody::decode(answer.body);
+    if (!decoded.isObject()) {
+        throw QvException(QvErrorKind::server,
+            QStringLiteral("Der Server hat unerwartet geantwortet."),
+            QString::fromUtf8(answer.body));
+    }
+    const QJsonObject object = decoded.toObject();
+    // An error object wins over the status: a 500 with an error carries the better text.
+    const QJsonValue error = object.value(QLatin1String("error"));
+    if (error.isObject()) {
+        const QString serverText
+            = ServerValues::text(error.toObject().value(QLatin1String("message")));
+        throw QvException(QvErrorKind::server, humanizeRpcError(serverText),
+            QStringLiteral("RPC %1: %2").arg(method, serverText));
+    }
+    if (answer.status == 200)
+        return object.value(QLatin1String("result"));
+    throw QvException(QvErrorKind::server, QStringLiteral("Der Server hat die Anfrage abgelehnt."),
+        QStringLiteral("RPC %1: HTTP %2").arg(method, QString::number(answer.status)));
+}
+
+QByteArray bearer(const QString &token)
+{
+    return QByteArray("bearer ") + token.toUtf8();
+}
+
+} // namespace
+
+QvApiClient::QvApiClient(SettingsProvider settings, QvApiClientOptions options, QObject *parent)
+    : QObject(parent)
+    , _settings(std::move(settings))
+    , _options(std::move(options))
+    , _network(_options.network)
+{
+    if (!_network) {
+        _network = new QNetworkAccessManager(this);
+        _ownsNetwork = true;
+    }
+}
+
+// Replies in flight are children of the client and go with it; the coroutines waiting for
+// them are then never resumed, so none of them touches the destroyed client.
+QvApiClient::~QvApiClient() = default;
+
+QCoro::Task<QString> QvApiClient::login()
+{
+    if (const std::shared_ptr<PendingLogin> pending = _pendingLogin)
+        co_return co_await pending->result();
+
+    const auto pending = std::make_shared<PendingLogin>();
+    _pendingLogin = pending;
+    try {
+        const LoginResult result = co_await _performLogin();
+        // After invalidateSession the login belonged to settings that are no longer
+        // current: its caller gets the token, the client does not keep it.
+        if (_pendingLogin == pending) {
+            _pendingLogin.reset();
+            _token = result.token;
+            _serviceUserNr = result.serviceUserNr;
+        }
+        pending->resolve(result.token);
+        co_return result.token;
+    } catch (...) {
+        if (_pendingLogin == pending)
+            _pendingLogin.reset();
+        pending->fail(std::current_exception());
+        throw;
+    }
+}
+
+QCoro::Task<QvApiClient::LoginResult> QvApiClient::_performLogin()
+{
+    const TerminalSettings settings = _settings();
+    if (!settings.isComplete()) {
+        throw QvException(QvErrorKind::configuration,
+            QStringLiteral("Das Terminal ist nicht eingerichtet. Es fehlen Serveradresse oder "
+                           "Zugangsdaten. Bitte den Administrator verständigen."));
+    }
+    const HttpAnswer answer = co_await _exchange(
+        _loginRequest(settings, settings.serviceUser(), settings.servicePassword()), "POST", {});
+    if (answer.status != 200) {
+        throw QvException(QvErrorKind::authentication,
+            QStringLiteral("Das Terminal konnte sich nicht am Server anmelden. Bitte den "
+                           "Administrator verständigen."),
+            serverMessageOf(answer.body));
+    }
+    const QJsonValue token = JsonBody::decode(answer.body).toObject().value(QLatin1String("token"));
+    if (!token.isString() || token.toString().isEmpty()) {
+        throw QvException(QvErrorKind::authentication,
+            QStringLiteral("Der Server hat kein gültiges Anmelde-Token geliefert."));
+    }
+    LoginResult result{ token.toString(), {} };
+    if (const std::optional<QJsonObject> claims = JwtPayload::claims(result.token))
+        result.serviceUserNr = ServerValues::text(claims->value(QLatin1String("qvuser_nr")));
+    co_return result;
+}
+
+QCoro::Task<QString> QvApiClient::_currentToken()
+{
+    if (_token)
+        co_return *_token;
+    co_return co_await login();
+}
+
+QCoro::Task<QJsonValue> QvApiClient::rpc(QString method, QJsonObject params)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    try {
+        const QJsonValue result = co_await _rpcCall(method, std::move(params));
+        _reportTiming(method, elapsed);
+        co_return result;
+    } catch (...) {
+        _reportTiming(method, elapsed);
+        throw;
+    }
+}
+
+QCoro::Task<QJsonValue> QvApiClient::_rpcCall(QString method, QJsonObject params)
+{
+    HttpAnswer answer = co_await _postRpc(co_await _currentToken(), method, params);
+    if (answer.status == 401) {
+        invalidateSession();
+        answer = co_await _postRpc(co_await login(), method, params);
+    }
+    co_return rpcResult(method, answer);
+}
+
+QCoro::Task<HttpAnswer> QvApiClient::_postRpc(QString token, QString method, QJsonObject params)
+{
+    const TerminalSettings settings = _settings();
+    OrderedJsonObject envelope;
+    envelope.insert(QStringLiteral("jsonrpc"), QStringLiteral("2.0"));
+    envelope.insert(QStringLiteral("method"), method);
+    envelope.insert(QStringLiteral("params"), params);
+    envelope.insert(QStringLiteral("id"), ++_requestCounter);
+
+    QNetworkRequest request
+        = _request(settings, QUrl(settings.baseUrl() + QStringLiteral("/api/jsonrpc")));
+    request.setRawHeader("authentication", bearer(token));
+    request.setRawHeader("Content-Type", "application/json");
+    co_return co_await _exchange(request, "POST", envelope.toCompactText());
+}
+
+QCoro::Task<QJsonValue> QvApiClient::get(QString path, QMap<QString, QString> query)
+{
+    const QString label = QStringLiteral("GET %1").arg(path);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    try {
+        const QJsonValue result = co_await _getCall(path, std::move(query));
+        _reportTiming(label, elapsed);
+        co_return result;
+    } catch (...) {
+        _reportTiming(label, elapsed);
+        throw;
+    }
+}
+
+QCoro::Task<QJsonValue> QvApiClient::_getCall(QString path, QMap<QString, QString> query)
+{
+    HttpAnswer answer = co_await _sendGet(co_await _currentToken(), path, query);
+    if (answer.status == 401) {
+        invalidateSession();
+        answer = co_await _sendGet(co_await login(), path, query);
+    }
+    if (answer.status == 200)
+        co_return JsonBody::decode(answer.body);
+    throw QvException(QvErrorKind::server,
+        QStringLiteral("Die Daten konnten nicht geladen werden."),
+        QStringLiteral("GET %1: HTTP %2 %3")
+            .arg(path, QString::number(answer.status), serverMessageOf(answer.body)));
+}
+
+QCoro::Task<HttpAnswer> QvApiClient::_sendGet(
+    QString token, QString path, QMap<QString, QString> query)
+{
+    const TerminalSettings settings = _settings();
+    QUrl url(settings.baseUrl() + path);
+    if (!query.isEmpty()) {
+        // Encoded here rather than by QUrlQuery, which leaves "+" as it is; servers read a
+        // bare "+" as a blank.
+        QUrlQuery encoded;
+        for (auto it = query.cbegin(); it != query.cend(); ++it) {
+            encoded.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(it.key())),
+                QString::fromLatin1(QUrl::toPercentEncoding(it.value())));
+        }
+        url.setQuery(encoded);
+    }
+    QNetworkRequest request = _request(settings, url);
+    request.setRawHeader("authentication", bearer(token));
+    co_return co_await _exchange(request, "GET", {});
+}
+
+QCoro::Task<HttpAnswer> QvApiClient::checkCredentials(QString user, QString password)
+{
+    const TerminalSettings settings = _settings();
+    co_return co_await _exchange(_loginRequest(settings, user, password), "POST", {});
+}
+
+void QvApiClient::invalidateSession()
+{
+    _token.reset();
+    _serviceUserNr.clear();
+    _pendingLogin.reset();
+}
+
+void QvApiClient::dispose()
+{
+    // Aborting finishes the replies, so their callers get a network failure instead of
+    // waiting forever.
+    for (QNetworkReply *reply : findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
+        reply->abort();
+    if (_ownsNetwork && _network)
+        _network->deleteLater();
+    _network.clear();
+}
+
+QCoro::Task<HttpAnswer> QvApiClient::_exchange(
+    QNetworkRequest request, QByteArray verb, QByteArray body)
+{
+    if (!_network) {
+        throw QvException(QvErrorKind::network,
+            QStringLiteral("Keine Verbindung zum Server. Bitte den Administrator verständigen."),
+            QStringLiteral("HTTP-Client geschlossen"));
+    }
+    const std::chrono::milliseconds timeout = _options.timeout;
+    ReplyHandle reply(verb == "GET" ? _network->get(request) : _network->post(request, body));
+    reply->setParent(this);
+
+    const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
+    if (!finished) {
+        reply->abort();
+        throw QvException(QvErrorKind::network,
+            QStringLiteral("Der Server antwortet nicht. Bitte in einem Moment erneut versuchen."));
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        throw QvException(QvErrorKind::network,
+            QStringLiteral("Keine Verbindung zum Server. Bitte den Administrator verständigen."),
+            reply->errorString());
+    }
+    co_return HttpAnswer{ status.toInt(), reply->readAll() };
+}
+
+QNetworkRequest QvApiClient::_request(const TerminalSettings &settings, const QUrl &url) const
+{
+    QNetworkRequest request(url);
+    // Plain HTTP/1.1 exchanges; a redirect is an answer like any other, judged by its status.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setRawHeader("Accept", "application/json");
+    if (settings.usesApiLogin()) {
+        const QByteArray credentials
+            = (settings.apiUser() + QLatin1Char(':') + settings.apiPassword()).toUtf8();
+        request.setRawHeader("Authorization", QByteArray("Basic ") + credentials.toBase64());
+    }
+    if (settings.usesApiKey())
+        request.setRawHeader("apikey", settings.apiKey().toUtf8());
+    return request;
+}
+
+QNetworkRequest QvApiClient::_loginRequest(
+    const TerminalSettings &settings, const QString &user, const QString &password) const
+{
+    QNetworkRequest request
+        = _request(settings, QUrl(settings.baseUrl() + QStringLiteral("/api/login")));
+    request.setRawHeader("jwtusername", user.toUtf8());
+    request.setRawHeader("jwtpassword", password.toUtf8());
+    return request;
+}
+
+void QvApiClient::_reportTiming(const QString &label, const QElapsedTimer &elapsed) const
+{
+    const std::chrono::milliseconds took(elapsed.elapsed());
+    if (_options.onSlowCall && took >= _options.slowCallThreshold)
+        _options.onSlowCall(label, took);
+}

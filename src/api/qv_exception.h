@@ -1,0 +1,33 @@
+#pragma once
+
+#include "api/qv_error_kind.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+/// The one failure type of the server side: a German sentence for the user and, where there
+/// is one, a technical detail for the log. Secrets never go into either.
+class QvException : public std::exception
+{
+public:
+    /// An empty `detail` means there is none.
+    QvException(QvErrorKind kind, QString message, QString detail = {});
+
+    QvErrorKind kind() const { return _kind; }
+    const QString &message() const { return _message; }
+    const QString &detail() const { return _detail; }
+    bool hasDetail() const { return !_detail.isEmpty(); }
+
+    /// `message` alone, or "{message} ({detail})".
+    QString text() const;
+    /// The text form as UTF-8.
+    const char *what() const noexcept override;
+
+private:
+    QvErrorKind _kind;
+    QString _message;
+    QString _detail;
+    QByteArray _what;
+};

@@ -1,0 +1,5 @@
+#include "config/preferences_error.h"
+
+PreferencesError::PreferencesError(const QString &reason)
+    : std::runtime_error(reason.toStdString())
+{ }

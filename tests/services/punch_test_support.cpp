@@ -1,0 +1,55 @@
+#include "punch_test_support.h"
+
+#include <QJsonDocument>
+
+namespace PunchTestSupport {
+
+QString serviceUserNr()
+{
+    return QStringLiteral("{5C2A1E40-0000-4000-8000-00000000AB12}");
+}
+
+QString servicePassword()
+{
+    return QStringLiteral("test-dienstkonto");
+}
+
+void scriptLogin(SimHttpServer &server, int times)
+{
+    const QJsonObject claims{ { QStringLiteral("qvuser_nr"), serviceUserNr() } };
+    const QByteArray payload
+        = QJsonDocument(claims)
+              .toJson(QJsonDocument::Compact)
+              .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray token = "eyJhbGciOiJIUzI1NiJ9." + payload + ".sig";
+    server.script(QStringLiteral("/api/login"),
+        SimScript::answer(200, QByteArray(R"({"token":")") + token + "\"}").only(times));
+}
+
+QByteArray rpcResult(const QJsonValue &result)
+{
+    const QJsonObject envelope{ { QStringLiteral("jsonrpc"), QStringLiteral("2.0") },
+        { QStringLiteral("result"), result }, { QStringLiteral("id"), 1 } };
+    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+}
+
+QByteArray rpcError(const QString &message)
+{
+    const QJsonObject error{ { QStringLiteral("code"), -32000 },
+        { QStringLiteral("message"), message } };
+    const QJsonObject envelope{ { QStringLiteral("jsonrpc"), QStringLiteral("2.0") },
+        { QStringLiteral("error"), error }, { QStringLiteral("id"), 1 } };
+    return QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+}
+
+void answer(SimHttpServer &server, const QString &method, const QJsonValue &result)
+{
+    server.script(method, SimScript::answer(200, rpcResult(result)));
+}
+
+QJsonObject paramsOf(const SimRequest &request)
+{
+    return QJsonDocument::fromJson(request.body).object().value(QLatin1String("params")).toObject();
+}
+
+} // namespace PunchTestSupport

@@ -1,0 +1,473 @@
+#include "api/qv_api_client.h"
+#include "http/sim_http_server.h"
+#include "manual_clock.h"
+#include "platform/app_paths.h"
+#include "punch_test_support.h"
+#include "services/pending_punch_store.h"
+#include "services/punch_queue.h"
+#include "services/punch_service.h"
+#include "services/terminal_log.h"
+#include "test_profile.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+using namespace PunchTestSupport;
+
+namespace {
+
+const QString kUserNr = QStringLiteral("{0A1B2C3D-0000-4000-8000-000000004711}");
+const QString kEmployee = QStringLiteral("Anna Müller (4711)");
+const QDateTime kNow(QDate(2026, 3, 11), QTime(11, 30));
+
+QString at(int hour, int minute)
+{
+    return PunchService::stampTime(QDateTime(kNow.date(), QTime(hour, minute)));
+}
+
+PendingPunch punch(PendingAction action, const QString &stamptime, const QDateTime &queuedAt = kNow)
+{
+    return PendingPunch(kUserNr, kEmployee, action, stamptime, queuedAt, 60min);
+}
+
+/// The booking requests the server saw, as "{method} {sStamptime}", in order.
+QStringList bookings(const SimHttpServer &server)
+{
+    QStringList seen;
+    for (const SimRequest &request : server.requests()) {
+        const QString method = request.rpcMethod();
+        if (method.startsWith(QLatin1String("WTPunch")))
+            seen << method + QLatin1Char(' ')
+                    + paramsOf(request).value(QLatin1String("sStamptime")).toString();
+    }
+    return seen;
+}
+
+} // namespace
+
+class TestPunchQueue : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void sentInOrderOnceTheServerIsBack();
+    void stampAlreadyOnTheServerIsNotBookedAgain_data();
+    void stampAlreadyOnTheServerIsNotBookedAgain();
+    void failedCheckStillSends();
+    void serverGoingAwayKeepsTheRestInOrder_data();
+    void serverGoingAwayKeepsTheRestInOrder();
+    void refusedPunchIsDroppedAndTheRunGoesOn();
+    void expiredPunchIsDroppedWithItsLogLine();
+    void oneRunAtATimeAndPunchesQueuedMeanwhileAreKept();
+    void discardAllAlsoStopsARun();
+    void loadCountsAndLogsTakenOverPunches();
+    void unreadableStoredEntriesAreSkipped();
+    void unwritableStoreRefusesThePunch();
+    void acceptedPunchSurvivesAKillAndIsSentOnce();
+
+private:
+    void startServer(quint16 port = 0);
+    /// Logins, no stamps on the server, every booking accepted. Scripts added before take
+    /// precedence.
+    void scriptDefaults();
+    void makeQueue();
+    /// The log line's columns after the time stamp, as TerminalLog writes them.
+    bool logged(const QString &tag, const QString &message) const;
+    QStringList logLines() const;
+
+    std::unique_ptr<TestProfile> _profile;
+    std::unique_ptr<ManualClock> _clock;
+    std::unique_ptr<SimHttpServer> _server;
+    TerminalSettings _settings;
+    std::unique_ptr<QvApiClient> _client;
+    std::unique_ptr<PunchService> _service;
+    std::unique_ptr<PunchQueue> _queue;
+};
+
+void TestPunchQueue::init()
+{
+    _profile = std::make_unique<TestProfile>();
+    _clock = std::make_unique<ManualClock>(kNow);
+    startServer();
+    _settings = TerminalSettings()
+                    .withBaseUrl(_server->baseUrl())
+                    .withServiceUser(QStringLiteral("terminal"))
+                    .withServicePassword(servicePassword())
+                    .withLogDirectory(_profile->filePath(QStringLiteral("logs")))
+                    .withLogDaily(false);
+    _client = std::make_unique<QvApiClient>([this] { return _settings; });
+    _service = std::make_unique<PunchService>(*_client, [this] { return _settings; });
+    makeQueue();
+}
+
+void TestPunchQueue::cleanup()
+{
+    _queue.reset();
+    _service.reset();
+    _client.reset();
+    _server.reset();
+    _clock.reset();
+    _profile.reset();
+}
+
+void TestPunchQueue::startServer(quint16 port)
+{
+    _server = std::make_unique<SimHttpServer>();
+    QVERIFY(_server->listen(port) != 0);
+    scriptDefaults();
+}
+
+void TestPunchQueue::scriptDefaults()
+{
+    scriptLogin(*_server);
+    answer(*_server, QStringLiteral("WTGetWorktimestampPairs"), QJsonArray());
+    for (const char *method : { "WTPunchIn", "WTPunchOut", "WTPunchBreak" })
+        answer(*_server, QString::fromLatin1(method), true);
+}
+
+void TestPunchQueue::makeQueue()
+{
+    TerminalLog log([this] { return _settings; }, _clock->clock());
+    _queue = std::make_unique<PunchQueue>(std::move(log), *_service, _clock->clock());
+}
+
+bool TestPunchQueue::logged(const QString &tag, const QString &message) const
+{
+    const QString columns = QStringLiteral("  ") + tag.leftJustified(8) + QStringLiteral("  ")
+        + kEmployee.leftJustified(28) + QStringLiteral("  ") + message;
+    for (const QString &line : logLines()) {
+        if (line.endsWith(columns))
+            return true;
+    }
+    return false;
+}
+
+QStringList TestPunchQueue::logLines() const
+{
+    QFile file(_profile->filePath(QStringLiteral("logs/qvdazevodiro.log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void TestPunchQueue::sentInOrderOnceTheServerIsBack()
+{
+    const quint16 port = _server->port();
+    _server.reset();
+    const QList<PendingPunch> punches{ punch(PendingAction::come, at(7, 0)),
+        punch(PendingAction::pause, at(9, 0)), punch(PendingAction::leave, at(11, 0)) };
+    for (const PendingPunch &each : punches)
+        QVERIFY(_queue->enqueue(each));
+    QCOMPARE(_queue->count(), 3);
+    QVERIFY(logged(QStringLiteral("BUCHUNG"),
+        QStringLiteral("Pause vorgemerkt (%1) — Server nicht erreichbar, wird nachgetragen")
+            .arg(at(9, 0))));
+
+    await(_queue->flush());
+    QCOMPARE(_queue->count(), 3);
+    QVERIFY(!_queue->flushing());
+    QCOMPARE(_queue->pending(), punches);
+
+    startServer(port);
+    QList<bool> flushingSeen;
+    connect(_queue.get(), &PunchQueue::changed, this,
+        [this, &flushingSeen] { flushingSeen << _queue->flushing(); });
+    await(_queue->flush());
+    QCOMPARE(bookings(*_server),
+        (QStringList{
+            "WTPunchIn " + at(7, 0), "WTPunchBreak " + at(9, 0), "WTPunchOut " + at(11, 0) }));
+    QCOMPARE(_queue->count(), 0);
+    QVERIFY(_queue->pending().isEmpty());
+    QCOMPARE(flushingSeen, (QList<bool>{ true, false }));
+    QVERIFY(
+        logged(QStringLiteral("BUCHUNG"), QStringLiteral("Kommt nachgetragen (%1)").arg(at(7, 0))));
+    QVERIFY(
+        logged(QStringLiteral("BUCHUNG"), QStringLiteral("Pause nachgetragen (%1)").arg(at(9, 0))));
+    QVERIFY(
+        logged(QStringLiteral("BUCHUNG"), QStringLiteral("Geht nachgetragen (%1)").arg(at(11, 0))));
+}
+
+void TestPunchQueue::stampAlreadyOnTheServerIsNotBookedAgain_data()
+{
+    QTest::addColumn<QString>("fromtime");
+    QTest::addColumn<QString>("tilltime");
+    QTest::newRow("come stamp of a pair") << at(7, 0) << at(9, 0);
+    QTest::newRow("leave stamp of a pair") << at(5, 0) << at(7, 0);
+}
+
+void TestPunchQueue::stampAlreadyOnTheServerIsNotBookedAgain()
+{
+    QFETCH(QString, fromtime);
+    QFETCH(QString, tilltime);
+    _server->clearScripts();
+    answer(*_server, QStringLiteral("WTGetWorktimestampPairs"),
+        QJsonArray{ QJsonObject{ { "user_nr", kUserNr.toLower() }, { "fromtime", fromtime },
+            { "tilltime", tilltime } } });
+    scriptDefaults();
+    QVERIFY(_queue->enqueue(punch(PendingAction::come, at(7, 0))));
+    QVERIFY(_queue->enqueue(punch(PendingAction::leave, at(11, 0))));
+
+    await(_queue->flush());
+    QCOMPARE(bookings(*_server), QStringList{ "WTPunchOut " + at(11, 0) });
+    QCOMPARE(_server->requestsFor(QStringLiteral("WTGetWorktimestampPairs")).size(), 2);
+    QCOMPARE(_queue->count(), 0);
+    QVERIFY(logged(QStringLiteral("BUCHUNG"),
+        QStringLiteral("Kommt von %1 stand bereits auf dem Server, nicht doppelt gebucht")
+            .arg(at(7, 0))));
+}
+
+void TestPunchQueue::failedCheckStillSends()
+{
+    _server->clearScripts();
+    _server->script(QStringLiteral("WTGetWorktimestampPairs"),
+        SimScript::answer(200, rpcError(QStringLiteral("Stempelpaare gesperrt"))));
+    scriptDefaults();
+    QVERIFY(_queue->enqueue(punch(PendingAction::come, at(7, 0))));
+
+    await(_queue->flush());
+    QCOMPARE(bookings(*_server), QStringList{ "WTPunchIn " + at(7, 0) });
+    QCOMPARE(_queue->count(), 0);
+    QVERIFY(logged(QStringLiteral("FEHLER"),
+        QStringLiteral("Konnte vor dem Nachtragen nicht prüfen, ob die Buchung von %1 schon steht: "
+                       "Stempelpaare gesperrt (RPC WTGetWorktimestampPairs: Stempelpaare gesperrt)")
+            .arg(at(7, 0))));
+}
+
+void TestPunchQueue::serverGoingAwayKeepsTheRestInOrder_data()
+{
+    QTest::addColumn<bool>("loginRefused");
+    QTest::newRow("connection lost") << false;
+    QTest::newRow("service account refused") << true;
+}
+
+void TestPunchQueue::serverGoingAwayKeepsTheRestInOrder()
+{
+    QFETCH(bool, loginRefused);
+    _server->clearScripts();
+    if (loginRefused) {
+        // The first login works; the break gets a 401, and logging in again is refused.
+        scriptLogin(*_server, 1);
+        _server->script(QStringLiteral("/api/login"), SimScript::answer(401, "{}"));
+        _server->script(QStringLiteral("WTPunchBreak"), SimScript::answer(401, "{}"));
+    } else {
+        _server->script(QStringLiteral("WTPunchBreak"), SimScript::dropped());
+    }
+    scriptDefaults();
+    const QList<PendingPunch> punches{ punch(PendingAction::come, at(7, 0)),
+        punch(PendingAction::pause, at(9, 0)), punch(PendingAction::leave, at(11, 0)) };
+    for (const PendingPunch &each : punches)
+        QVERIFY(_queue->enqueue(each));
+
+    await(_queue->flush());
+    QCOMPARE(_queue->count(), 2);
+    QVERIFY(!_queue->flushing());
+    QCOMPARE(_queue->pending(), punches.mid(1));
+    QVERIFY(_server->requestsFor(QStringLiteral("WTPunchOut")).isEmpty());
+    QVERIFY(
+        logged(QStringLiteral("BUCHUNG"), QStringLiteral("Kommt nachgetragen (%1)").arg(at(7, 0))));
+    for (const QString &line : logLines())
+        QVERIFY2(!line.contains(QLatin1String("FEHLER")), qPrintable(line));
+}
+
+void TestPunchQueue::refusedPunchIsDroppedAndTheRunGoesOn()
+{
+    _server->clearScripts();
+    _server->script(QStringLiteral("WTPunchIn"),
+        SimScript::answer(200, rpcError(QStringLiteral("Der Mitarbeiter ist bereits anwesend."))));
+    scriptDefaults();
+    QVERIFY(_queue->enqueue(punch(PendingAction::come, at(7, 0))));
+    QVERIFY(_queue->enqueue(punch(PendingAction::leave, at(11, 0))));
+
+    await(_queue->flush());
+    QCOMPARE(
+        bookings(*_server), (QStringList{ "WTPunchIn " + at(7, 0), "WTPunchOut " + at(11, 0) }));
+    QCOMPARE(_queue->count(), 0);
+    QVERIFY(_queue->pending().isEmpty());
+    QVERIFY(logged(QStringLiteral("FEHLER"),
+        QStringLiteral("Wartende Kommt-Buchung von %1 wurde abgelehnt: Der Mitarbeiter ist bereits "
+                       "anwesend.")
+            .arg(at(7, 0))));
+}
+
+void TestPunchQueue::expiredPunchIsDroppedWithItsLogLine()
+{
+    const QDate yesterday = kNow.date().addDays(-1);
+    const PendingPunch expired = punch(PendingAction::come, QStringLiteral("2026-03-10T07:58:00"),
+        QDateTime(yesterday, QTime(8, 0)));
+    const PendingPunch fresh = punch(PendingAction::leave, QStringLiteral("2026-03-10T08:01:30"),
+        QDateTime(yesterday, QTime(8, 2)));
+    QVERIFY(_queue->enqueue(expired));
+    QVERIFY(_queue->enqueue(fresh));
+    _clock->set(QDateTime(kNow.date(), QTime(8, 1)));
+
+    await(_queue->flush());
+    QCOMPARE(bookings(*_server), QStringList{ "WTPunchOut 2026-03-10T08:01:30" });
+    QCOMPARE(_queue->count(), 0);
+    QVERIFY(logged(QStringLiteral("FEHLER"),
+        QStringLiteral("Wartende Kommt-Buchung von 2026-03-10T07:58:00 verworfen: älter als 24 "
+                       "Stunden")));
+}
+
+void TestPunchQueue::oneRunAtATimeAndPunchesQueuedMeanwhileAreKept()
+{
+    SimScript slow = SimScript::answer(200, rpcResult(true));
+    slow.delay = 300ms;
+    _server->clearScripts();
+    _server->script(QStringLiteral("WTPunchIn"), slow);
+    scriptDefaults();
+    const PendingPunch first = punch(PendingAction::come, at(7, 0));
+    const PendingPunch meanwhile = punch(PendingAction::leave, at(11, 0));
+    QVERIFY(_queue->enqueue(first));
+
+    QCoro::Task<void> run = _queue->flush();
+    QVERIFY(_queue->flushing());
+    QTRY_COMPARE(_server->requestsFor(QStringLiteral("WTPunchIn")).size(), 1);
+    QCoro::Task<void> second = _queue->flush();
+    QVERIFY(second.isReady());
+    QVERIFY(_queue->enqueue(meanwhile));
+    QCOMPARE(_queue->count(), 2);
+
+    await(std::move(run));
+    QCOMPARE(bookings(*_server), QStringList{ "WTPunchIn " + at(7, 0) });
+    QCOMPARE(_queue->pending(), QList<PendingPunch>{ meanwhile });
+    QCOMPARE(_queue->count(), 1);
+}
+
+void TestPunchQueue::discardAllAlsoStopsARun()
+{
+    SimScript slow = SimScript::answer(200, rpcResult(true));
+    slow.delay = 300ms;
+    _server->clearScripts();
+    _server->script(QStringLiteral("WTPunchIn"), slow);
+    scriptDefaults();
+    QVERIFY(_queue->enqueue(punch(PendingAction::come, at(7, 0))));
+    QVERIFY(_queue->enqueue(punch(PendingAction::leave, at(11, 0))));
+
+    QCoro::Task<void> run = _queue->flush();
+    QTRY_COMPARE(_server->requestsFor(QStringLiteral("WTPunchIn")).size(), 1);
+    _queue->discardAll();
+    QCOMPARE(_queue->count(), 0);
+    await(std::move(run));
+    QCOMPARE(bookings(*_server), QStringList{ "WTPunchIn " + at(7, 0) });
+    QVERIFY(_queue->pending().isEmpty());
+    QCOMPARE(_queue->count(), 0);
+
+    const QString line = QStringLiteral("  ADMIN     ") + QString().leftJustified(28)
+        + QStringLiteral("  2 wartende Buchung(en) über die Einstellungen verworfen");
+    QCOMPARE(logLines().filter(QStringLiteral("verworfen")).size(), 1);
+    QVERIFY(logLines().filter(QStringLiteral("verworfen")).at(0).endsWith(line));
+    _queue->discardAll();
+    QCOMPARE(logLines().filter(QStringLiteral("verworfen")).size(), 1);
+}
+
+void TestPunchQueue::loadCountsAndLogsTakenOverPunches()
+{
+    QSignalSpy changed(_queue.get(), &PunchQueue::changed);
+    _queue->load();
+    QCOMPARE(_queue->count(), 0);
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(logLines().isEmpty());
+
+    const PendingPunchStore store;
+    QVERIFY(store.save(
+        { punch(PendingAction::come, at(7, 0)), punch(PendingAction::leave, at(11, 0)) }));
+    makeQueue();
+    QSignalSpy changedAgain(_queue.get(), &PunchQueue::changed);
+    _queue->load();
+    QCOMPARE(_queue->count(), 2);
+    QCOMPARE(changedAgain.size(), 1);
+    QCOMPARE(logLines().size(), 1);
+    QVERIFY(logLines().at(0).endsWith(QStringLiteral("  SYSTEM    ") + QString().leftJustified(28)
+        + QStringLiteral("  2 Buchung(en) aus der Warteschlange übernommen")));
+}
+
+void TestPunchQueue::unreadableStoredEntriesAreSkipped()
+{
+    const PendingPunch come = punch(PendingAction::come, at(7, 0));
+    const PendingPunch leave = punch(PendingAction::leave, at(11, 0));
+    {
+        QSettings preferences(
+            _profile->filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+        preferences.setValue(PendingPunchStore::key(),
+            QStringList{ QStringLiteral("kein JSON"), QString::fromUtf8(come.toJsonText()),
+                QStringLiteral("[1,2]"), QString::fromUtf8(R"({"user_nr":)"),
+                QString::fromUtf8(leave.toJsonText()), QStringLiteral("42") });
+        preferences.sync();
+        QCOMPARE(preferences.status(), QSettings::NoError);
+    }
+    const QRegularExpression unreadable(
+        QStringLiteral("^Wartende Buchungen nicht lesbar: Eintrag \\d: "));
+    for (int i = 0; i < 8; ++i)
+        QTest::ignoreMessage(QtWarningMsg, unreadable);
+
+    _queue->load();
+    QCOMPARE(_queue->count(), 2);
+    await(_queue->flush());
+    QCOMPARE(
+        bookings(*_server), (QStringList{ "WTPunchIn " + at(7, 0), "WTPunchOut " + at(11, 0) }));
+    QCOMPARE(_queue->count(), 0);
+    QSettings preferences(
+        _profile->filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+    QVERIFY(preferences.value(PendingPunchStore::key()).toStringList().isEmpty());
+}
+
+void TestPunchQueue::unwritableStoreRefusesThePunch()
+{
+    // A profile below a plain file: its folder, and so the store, can never be created.
+    const QString blocker = _profile->filePath(QStringLiteral("blocker"));
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    AppPaths::setProfile(blocker + QStringLiteral("/profile"));
+    QSignalSpy changed(_queue.get(), &PunchQueue::changed);
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^Wartende Buchungen nicht speicherbar: ")));
+
+    QVERIFY(!_queue->enqueue(punch(PendingAction::come, at(7, 0))));
+    QCOMPARE(_queue->count(), 0);
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(_queue->pending().isEmpty());
+    QVERIFY(logLines().filter(QStringLiteral("vorgemerkt")).isEmpty());
+    AppPaths::setProfile(_profile->path());
+}
+
+void TestPunchQueue::acceptedPunchSurvivesAKillAndIsSentOnce()
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(QV_ENQUEUE_CHILD), { _profile->path(), kUserNr, at(7, 0) });
+    QVERIFY(child.waitForStarted());
+    QByteArray output;
+    while (!output.contains("queued\n")) {
+        QVERIFY2(child.waitForReadyRead(10000), output.constData());
+        output += child.readAllStandardOutput();
+    }
+    // SIGKILL: no destructor, no QSettings flush at exit; only what enqueue wrote is there.
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    makeQueue();
+    _queue->load();
+    QCOMPARE(_queue->count(), 1);
+    await(_queue->flush());
+    await(_queue->flush());
+    QCOMPARE(bookings(*_server), QStringList{ "WTPunchIn " + at(7, 0) });
+    QCOMPARE(_queue->count(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestPunchQueue)
+#include "tst_punch_queue.moc"
