@@ -76,6 +76,7 @@ int main(int argc, char *argv[])
 
     SimHttpServer server(backend.get());
     server.setRequestLogging(true);
+    server.setRecording(false);
     server.setLatency(std::chrono::milliseconds(latencyMs));
     if (server.listen(quint16(portNumber)) == 0) {
         std::fprintf(stderr, "Port %u auf 127.0.0.1 ist nicht verfügbar.\n", portNumber);

@@ -1,5 +1,6 @@
 #include "company/token_issuer.h"
 
+#include "company/constant_time.h"
 #include "company/staff_account.h"
 
 #include <QJsonDocument>
@@ -27,16 +28,6 @@ std::optional<QJsonObject> decode(QByteArrayView segment)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
-}
-
-bool equalInConstantTime(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
 }
 
 QByteArray randomKey()

@@ -142,7 +142,8 @@ SimResponse SimHttpServer::_answer(const SimRequest &request, const SimScript *s
 void SimHttpServer::_handle(const QHttpServerRequest &request, QHttpServerResponder &&responder)
 {
     const SimRequest recorded = record(request);
-    _requests.append(recorded);
+    if (_recording)
+        _requests.append(recorded);
     Q_EMIT requestReceived(recorded);
 
     SimScript *script = _scriptFor(recorded);

@@ -37,6 +37,9 @@ public:
     void setLatency(std::chrono::milliseconds latency) { _latency = latency; }
     /// One line per request on standard error.
     void setRequestLogging(bool enabled) { _logRequests = enabled; }
+    /// Keeps every request for requests(); on by default for tests. A long-running stand-in
+    /// turns it off so that memory stays flat and login headers are not kept.
+    void setRecording(bool enabled) { _recording = enabled; }
 
     /// Scripts the requests of a path ("/api/login") or an RPC method ("WTPunchIn").
     /// Scripts of one key apply in the order they were added; one that is used up gives
@@ -63,6 +66,7 @@ private:
     quint16 _port = 0;
     std::chrono::milliseconds _latency{ 0 };
     bool _logRequests = false;
+    bool _recording = true;
     QHash<QString, QList<SimScript>> _scripts;
     QList<SimRequest> _requests;
 };

@@ -3,37 +3,13 @@
 #include "api/employee_visibility.h"
 #include "api/presence_entry.h"
 #include "api/user_status.h"
+#include "hostile_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
-namespace {
-
-QJsonObject object(const char *text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
-
-/// Every member set to the same value of the wrong kind.
-QJsonObject hostile(const QStringList &keys, const QJsonValue &junk)
-{
-    QJsonObject json;
-    for (const QString &key : keys)
-        json.insert(key, junk);
-    return json;
-}
-
-void addHostileRows(const QStringList &keys)
-{
-    QTest::addColumn<QJsonObject>("json");
-    QTest::newRow("empty object") << QJsonObject();
-    QTest::newRow("nulls") << hostile(keys, QJsonValue::Null);
-    QTest::newRow("arrays") << hostile(keys, QJsonArray{ 1, 2 });
-    QTest::newRow("objects") << hostile(keys, QJsonObject{ { QStringLiteral("x"), 1 } });
-}
-
-} // namespace
+using namespace HostileJson;
 
 class TestEmployeeRecords : public QObject
 {

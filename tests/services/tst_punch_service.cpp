@@ -215,6 +215,8 @@ void TestPunchService::unknownStaffNumber_data()
     QTest::newRow("empty text") << rpcResult(QString());
     QTest::newRow("null") << rpcResult(QJsonValue::Null);
     QTest::newRow("no result") << QByteArray(R"({"jsonrpc":"2.0","id":1})");
+    QTest::newRow("a number") << rpcResult(4711);
+    QTest::newRow("a list") << rpcResult(QJsonArray{ kUserNr });
 }
 
 void TestPunchService::unknownStaffNumber()
@@ -497,6 +499,12 @@ void TestPunchService::hasStampAt_data()
     QTest::newRow("answer is no list")
         << "2024-03-01T07:05:09" << QJsonValue(pair(kUserNr, "2024-03-01T07:05:09", "")) << false
         << 1;
+    QTest::newRow("elements of the wrong shape")
+        << "2024-03-01T07:05:09"
+        << QJsonValue(QJsonArray{ 5, "2024-03-01T07:05:09",
+               QJsonObject{ { "user_nr", kUserNr }, { "fromtime", 20240301 },
+                   { "tilltime", QJsonObject{} } } })
+        << false << 1;
     QTest::newRow("unreadable stamp time") << "gestern" << QJsonValue(day) << false << 0;
 }
 
