@@ -147,7 +147,8 @@ QCoro::Task<QvApiClient::LoginResult> QvApiClient::_performLogin()
 QCoro::Task<QString> QvApiClient::_currentToken()
 {
     if (_token)
-        co_return *_token;
+        // A copy: QCoro moves a returned lvalue, which would empty the held token.
+        co_return QString(*_token);
     co_return co_await login();
 }
 

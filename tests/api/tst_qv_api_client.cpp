@@ -253,6 +253,9 @@ void TestQvApiClient::envelopeAndIds()
         QByteArray(
             R"({"jsonrpc":"2.0","method":"GetUsername","params":{"a":1,"user_nr":"{AB}"},"id":2})"));
     QCOMPARE(logins().size(), 1);
+    // The held token must survive its use: the second call carries it as well.
+    QVERIFY(calls.at(0).header("authentication").size() > QByteArray("bearer ").size());
+    QCOMPARE(calls.at(1).header("authentication"), calls.at(0).header("authentication"));
 }
 
 void TestQvApiClient::settingsAreReadForEveryRequest()

@@ -126,6 +126,12 @@ void TestPunchService::init()
 
 void TestPunchService::cleanup()
 {
+    // A lookup left running by a failed identification is ended here and its coroutines run
+    // to their end, instead of waiting forever on a client that is gone.
+    if (_client) {
+        _client->dispose();
+        QCoreApplication::processEvents();
+    }
     _service.reset();
     _client.reset();
     _server.reset();
