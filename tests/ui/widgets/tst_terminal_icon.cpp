@@ -47,6 +47,24 @@ Coverage coverageOf(const QPixmap &pixmap, const QColor &tint)
     return result;
 }
 
+/// Mean lightness of the opaque pixels: tells which background a logo is drawn for.
+int averageInkLightness(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) == 255) {
+                sum += QColor(pixel).lightness();
+                ++count;
+            }
+        }
+    }
+    return count == 0 ? -1 : static_cast<int>(sum / count);
+}
+
 } // namespace
 
 class TestTerminalIcon : public QObject
@@ -57,6 +75,8 @@ private Q_SLOTS:
     void everyScreenIconRendersInTheTint_data();
     void everyScreenIconRendersInTheTint();
     void unknownNameGivesAnEmptyPicture();
+    void logosLoadFromTheResources_data();
+    void logosLoadFromTheResources();
 };
 
 void TestTerminalIcon::everyScreenIconRendersInTheTint_data()
@@ -104,6 +124,27 @@ void TestTerminalIcon::unknownNameGivesAnEmptyPicture()
     QCOMPARE(pixmap.size(), iconSize);
     QCOMPARE(coverageOf(pixmap, Qt::black).drawn, 0);
     QCOMPARE(coverageOf(TerminalIcon::icon(name, Qt::black).pixmap(iconSize), Qt::black).drawn, 0);
+}
+
+void TestTerminalIcon::logosLoadFromTheResources_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("darkInk");
+    QTest::newRow("light themes") << QStringLiteral(":/assets/images/logo/quavel.png") << true;
+    QTest::newRow("dark themes") << QStringLiteral(":/assets/images/logo/quavel_on_dark.png")
+                                 << false;
+}
+
+void TestTerminalIcon::logosLoadFromTheResources()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, darkInk);
+    const QPixmap logo(path);
+    QVERIFY(!logo.isNull());
+    QVERIFY(logo.width() > logo.height());
+    const int lightness = averageInkLightness(logo);
+    QVERIFY(lightness >= 0);
+    QCOMPARE(lightness < 128, darkInk);
 }
 
 QTEST_MAIN(TestTerminalIcon)
