@@ -1,0 +1,183 @@
+#include "ui/views/employee_view.h"
+
+#include "ui/theme/screen_metrics.h"
+#include "ui/theme/terminal_palette.h"
+#include "ui/views/action_button.h"
+#include "ui/views/button_grid.h"
+#include "ui/views/day_notice_banner.h"
+#include "ui/views/employee_card.h"
+#include "ui/views/punch_options.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kNarrowBelow = 760;
+constexpr qreal kBookingHeight = 132;
+
+int gapFor(bool phone)
+{
+    return phone ? 8 : 16;
+}
+
+} // namespace
+
+EmployeeView::ButtonHeights EmployeeView::buttonHeightsFor(
+    qreal available, int furtherButtons, bool narrow, bool phone)
+{
+    const int bookingColumns = narrow ? 2 : 3;
+    const int furtherColumns = narrow ? 2 : 4;
+    const qreal furtherMax = narrow ? 96 : 116;
+    const int gap = gapFor(phone);
+    const int bookingRows = (3 + bookingColumns - 1) / bookingColumns;
+    const int furtherRows = (furtherButtons + furtherColumns - 1) / furtherColumns;
+    const qreal gaps = (bookingRows - 1) * gap + (furtherRows - 1) * gap + gap;
+    qreal scale = 1;
+    if (available - gaps > 0) {
+        scale = qBound(0.0,
+            (available - gaps) / (bookingRows * kBookingHeight + furtherRows * furtherMax), 1.0);
+    }
+    ButtonHeights heights{ qBound(56.0, kBookingHeight * scale, kBookingHeight),
+        qBound(48.0, furtherMax * scale, furtherMax), false };
+    heights.scrolls
+        = bookingRows * heights.booking + furtherRows * heights.further + gaps > available + 0.5;
+    return heights;
+}
+
+EmployeeView::EmployeeView(QWidget *parent)
+    : QWidget(parent)
+    , _card(new EmployeeCard(this))
+    , _dayNotice(new DayNoticeBanner(this))
+    , _scroll(new QScrollArea(this))
+    , _bookingGrid(new ButtonGrid)
+    , _furtherGrid(new ButtonGrid)
+    , _come(new ActionButton(QStringLiteral("Kommt"), QStringLiteral("login")))
+    , _leave(new ActionButton(QStringLiteral("Geht"), QStringLiteral("logout")))
+    , _pause(new ActionButton(QStringLiteral("Pause"), QStringLiteral("coffee")))
+    , _done(new ActionButton(QStringLiteral("Fertig"), QStringLiteral("done-all")))
+{
+    setObjectName(QStringLiteral("employeeView"));
+    _come->setObjectName(QStringLiteral("punchCome"));
+    _leave->setObjectName(QStringLiteral("punchLeave"));
+    _pause->setObjectName(QStringLiteral("punchPause"));
+    _done->setObjectName(QStringLiteral("doneButton"));
+    _dayNotice->hide();
+
+    auto *buttons = new QWidget;
+    auto *buttonColumn = new QVBoxLayout(buttons);
+    buttonColumn->setContentsMargins(0, 0, 0, 0);
+    buttonColumn->addWidget(_bookingGrid);
+    buttonColumn->addWidget(_furtherGrid);
+    buttonColumn->addStretch(1);
+    _scroll->setObjectName(QStringLiteral("employeeButtons"));
+    _scroll->setWidget(buttons);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setFocusPolicy(Qt::NoFocus);
+    _scroll->viewport()->setAutoFillBackground(false);
+    buttons->setAutoFillBackground(false);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(_card);
+    column->addWidget(_dayNotice);
+    column->addWidget(_scroll, 1);
+
+    connect(
+        _come, &ActionButton::clicked, this, [this] { Q_EMIT punchRequested(PunchAction::come); });
+    connect(_leave, &ActionButton::clicked, this,
+        [this] { Q_EMIT punchRequested(PunchAction::leave); });
+    connect(_pause, &ActionButton::clicked, this,
+        [this] { Q_EMIT punchRequested(PunchAction::pause); });
+    connect(_done, &ActionButton::clicked, this, &EmployeeView::doneRequested);
+    _refreshButtons();
+}
+
+void EmployeeView::setEmployee(
+    const Employee &employee, const QString &photoFile, const QByteArray &photoBytes)
+{
+    _card->setEmployee(employee, photoFile, photoBytes);
+}
+
+void EmployeeView::setStatus(const std::optional<UserStatus> &status, const QString &workplaceName)
+{
+    _status = status;
+    _card->setStatus(status, workplaceName);
+    _refreshButtons();
+}
+
+void EmployeeView::setPending(std::optional<TerminalButton> pending)
+{
+    _pending = pending;
+    _refreshButtons();
+}
+
+void EmployeeView::setTodayNote(const std::optional<QString> &note)
+{
+    _dayNotice->setVisible(note.has_value());
+    if (note) {
+        _dayNotice->setNote(*note);
+    }
+}
+
+void EmployeeView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool narrow = width() < kNarrowBelow;
+    if (narrow != _narrow) {
+        _narrow = narrow;
+        _refreshButtons();
+    } else {
+        _applyButtonHeights();
+    }
+}
+
+void EmployeeView::_refreshButtons()
+{
+    const TerminalPalette palette = TerminalPalette::of(this);
+    const PunchOptions options = PunchOptions::forStatus(_status);
+    const bool idle = !_pending.has_value();
+    const QString notIn = QStringLiteral("nicht eingestempelt");
+
+    _come->setFaceColor(palette.success());
+    _come->setSubtitle(options.canCome() ? QString() : QStringLiteral("bereits eingestempelt"));
+    _come->setEnabled(options.canCome() && idle);
+    _come->setBusy(_pending == TerminalButton::come);
+
+    _leave->setFaceColor(palette.danger());
+    _leave->setSubtitle(options.canLeave() ? QString() : notIn);
+    _leave->setEnabled(options.canLeave() && idle);
+    _leave->setBusy(_pending == TerminalButton::leave);
+
+    _pause->setFaceColor(palette.warning());
+    _pause->setSubtitle(!options.canPause() ? notIn
+            : options.onBreak()             ? QStringLiteral("beenden")
+                                            : QStringLiteral("beginnen"));
+    _pause->setEnabled(options.canPause() && idle);
+    _pause->setBusy(_pending == TerminalButton::pause);
+
+    _done->setEnabled(idle);
+
+    const int gap = gapFor(ScreenMetrics::isPhone(this));
+    _bookingGrid->setButtons({ _come, _leave, _pause }, _narrow ? 2 : 3, gap);
+    _furtherGrid->setButtons({ _done }, _narrow ? 2 : 4, gap);
+    static_cast<QVBoxLayout *>(_scroll->widget()->layout())->setSpacing(gap);
+    _applyButtonHeights();
+}
+
+void EmployeeView::_applyButtonHeights()
+{
+    const ButtonHeights heights
+        = buttonHeightsFor(_scroll->height(), 1, _narrow, ScreenMetrics::isPhone(this));
+    for (ActionButton *button : { _come, _leave, _pause }) {
+        button->setButtonHeight(heights.booking);
+    }
+    _done->setButtonHeight(heights.further);
+    _scroll->setVerticalScrollBarPolicy(
+        heights.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}

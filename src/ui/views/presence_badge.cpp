@@ -1,0 +1,135 @@
+#include "ui/views/presence_badge.h"
+
+#include "format/display_formats.h"
+#include "ui/theme/screen_metrics.h"
+#include "ui/theme/terminal_palette.h"
+#include "ui/widgets/terminal_icon.h"
+#include "ui/widgets/tinted_box.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+struct PillLook
+{
+    QColor color;
+    QString icon;
+};
+
+PillLook lookFor(PresenceState state, const TerminalPalette &palette)
+{
+    switch (state) {
+    case PresenceState::present:
+        return { palette.success(), QStringLiteral("check") };
+    case PresenceState::absent:
+        return { palette.textMuted(), QStringLiteral("logout") };
+    case PresenceState::onBreak:
+        return { palette.warning(), QStringLiteral("coffee") };
+    case PresenceState::unknown:
+        return { palette.textMuted(), QStringLiteral("question") };
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+QLabel *mutedLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setProperty("muted", true);
+    return label;
+}
+
+} // namespace
+
+PresenceBadge::PresenceBadge(bool compact, QWidget *parent)
+    : QWidget(parent)
+    , _compact(compact)
+    , _loading(mutedLabel(this, QStringLiteral("presenceLoading")))
+    , _pill(new TintedBox(this))
+    , _pillIcon(new QLabel(_pill))
+    , _pillText(new QLabel(_pill))
+    , _since(mutedLabel(this, QStringLiteral("presenceSince")))
+    , _today(mutedLabel(this, QStringLiteral("presenceToday")))
+    , _workplace(mutedLabel(this, QStringLiteral("presenceWorkplace")))
+{
+    setObjectName(QStringLiteral("presenceBadge"));
+    _loading->setText(QStringLiteral("Status wird geladen …"));
+    _pill->setObjectName(QStringLiteral("presencePill"));
+    _pillText->setObjectName(QStringLiteral("presenceText"));
+    _pill->setRadius(-1);
+    _pill->setFillOpacity(0.18);
+    auto *pillRow = new QHBoxLayout(_pill);
+    pillRow->setContentsMargins(12, 4, 14, 4);
+    pillRow->addWidget(_pillIcon);
+    pillRow->addWidget(_pillText);
+
+    auto *details = new QHBoxLayout;
+    details->setSpacing(12);
+    details->addWidget(_today);
+    details->addWidget(_workplace);
+    details->addStretch(1);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(_loading);
+    top->addWidget(_pill);
+    top->addWidget(_since);
+    top->addStretch(1);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addLayout(top);
+    column->addLayout(details);
+    setStatus(std::nullopt, {});
+}
+
+QString PresenceBadge::stateText(const UserStatus &status)
+{
+    if (!status.presenceStateText().isEmpty()) {
+        return status.presenceStateText();
+    }
+    return status.hasOpenStamp() ? QStringLiteral("Anwesend") : QStringLiteral("Abwesend");
+}
+
+void PresenceBadge::setStatus(const std::optional<UserStatus> &status, const QString &workplaceName)
+{
+    _loading->setVisible(!status);
+    _pill->setVisible(status.has_value());
+    const bool showDetails = status && !_compact;
+    _since->setVisible(showDetails && status->lastStampTime());
+    _today->setVisible(showDetails);
+    _workplace->setVisible(showDetails && !workplaceName.isEmpty());
+    if (!status) {
+        return;
+    }
+    const TerminalPalette palette = TerminalPalette::of(this);
+    const PillLook look = lookFor(status->presenceState(), palette);
+    const bool small = _compact || ScreenMetrics::isPhone(this);
+    _pill->setColor(look.color);
+    const int iconSide = small ? 16 : 22;
+    _pillIcon->setPixmap(TerminalIcon::pixmap(
+        look.icon, look.color, QSize(iconSide, iconSide), devicePixelRatioF()));
+    QFont pillFont = _pillText->font();
+    pillFont.setPointSizeF(small ? 10 : 13);
+    pillFont.setWeight(QFont::DemiBold);
+    _pillText->setFont(pillFont);
+    _pillText->setStyleSheet(QStringLiteral("color: %1;").arg(look.color.name()));
+    _pillText->setText(stateText(*status));
+    if (!showDetails) {
+        return;
+    }
+    if (const auto &last = status->lastStampTime()) {
+        const bool running
+            = status->hasOpenStamp() || status->presenceState() == PresenceState::present;
+        _since->setText(running ? QStringLiteral("seit %1").arg(formatElapsed(*last))
+                                : QStringLiteral("letzte Buchung %1").arg(formatLastStamp(*last)));
+    }
+    const double hours
+        = status->hasOpenStamp() ? status->totalHoursDayWithCurrent() : status->totalHoursDay();
+    _today->setText(QStringLiteral("heute %1 Std.").arg(formatHours(hours)));
+    _workplace->setText(workplaceName);
+}

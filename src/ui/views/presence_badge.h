@@ -1,0 +1,35 @@
+#pragma once
+
+#include "api/user_status.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class TintedBox;
+
+/// The presence state of an employee as a coloured pill; beside it, unless compact, how long
+/// the state lasts and today's hours and workplace.
+class PresenceBadge : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PresenceBadge(bool compact, QWidget *parent = nullptr);
+
+    void setStatus(const std::optional<UserStatus> &status, const QString &workplaceName);
+
+    /// The pill's text: the server's wording, or "Anwesend"/"Abwesend" when it has none.
+    static QString stateText(const UserStatus &status);
+
+private:
+    bool _compact;
+    QLabel *_loading;
+    TintedBox *_pill;
+    QLabel *_pillIcon;
+    QLabel *_pillText;
+    QLabel *_since;
+    QLabel *_today;
+    QLabel *_workplace;
+};

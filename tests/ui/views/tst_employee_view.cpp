@@ -1,0 +1,186 @@
+#include "ui/theme/terminal_theme.h"
+#include "ui/views/action_button.h"
+#include "ui/views/avatar.h"
+#include "ui/views/employee_view.h"
+#include "ui/views/punch_options.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+UserStatus statusIn(int presenceCode)
+{
+    return UserStatus::fromJson(QJsonObject{ { QStringLiteral("presencestate"), presenceCode },
+        { QStringLiteral("presencestatetext"), QStringLiteral("Text") } });
+}
+
+Employee anna()
+{
+    return Employee::fromJson(QJsonObject{ { QStringLiteral("user_nr"), QStringLiteral("{A}") },
+        { QStringLiteral("firstname"), QStringLiteral("Anna") },
+        { QStringLiteral("lastname"), QStringLiteral("Müller") },
+        { QStringLiteral("persnr"), 4711 } });
+}
+
+} // namespace
+
+class TestEmployeeView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void optionsFollowThePresenceState_data();
+    void optionsFollowThePresenceState();
+    void buttonsShowWhatIsPossible_data();
+    void buttonsShowWhatIsPossible();
+    void runningBookingDisablesEverything();
+    void tapsReachTheSignals();
+    void buttonHeightsFitTheArea_data();
+    void buttonHeightsFitTheArea();
+    void avatarFallsBackToInitials();
+
+private:
+    ActionButton *button(EmployeeView &view, const char *name)
+    {
+        return view.findChild<ActionButton *>(QLatin1String(name));
+    }
+};
+
+void TestEmployeeView::initTestCase()
+{
+    TerminalTheme::build(AppTheme::light).applyTo(*qApp);
+}
+
+void TestEmployeeView::optionsFollowThePresenceState_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QList<bool>>("expected");
+    QTest::newRow("present") << 1 << QList<bool>{ false, true, true, false };
+    QTest::newRow("absent") << 2 << QList<bool>{ true, false, false, false };
+    QTest::newRow("on break") << 3 << QList<bool>{ false, true, true, true };
+    QTest::newRow("unknown code") << 9 << QList<bool>{ true, true, true, false };
+}
+
+void TestEmployeeView::optionsFollowThePresenceState()
+{
+    QFETCH(int, code);
+    QFETCH(QList<bool>, expected);
+    const PunchOptions options = PunchOptions::forStatus(statusIn(code));
+    QCOMPARE((QList<bool>{
+                 options.canCome(), options.canLeave(), options.canPause(), options.onBreak() }),
+        expected);
+    QCOMPARE(PunchOptions::forStatus(std::nullopt), PunchOptions::forStatus(statusIn(0)));
+}
+
+void TestEmployeeView::buttonsShowWhatIsPossible_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QList<bool>>("enabled");
+    QTest::addColumn<QStringList>("subtitles");
+    QTest::newRow("absent") << 2 << QList<bool>{ true, false, false }
+                            << QStringList{ QString(), QStringLiteral("nicht eingestempelt"),
+                                   QStringLiteral("nicht eingestempelt") };
+    QTest::newRow("present") << 1 << QList<bool>{ false, true, true }
+                             << QStringList{ QStringLiteral("bereits eingestempelt"), QString(),
+                                    QStringLiteral("beginnen") };
+    QTest::newRow("on break") << 3 << QList<bool>{ false, true, true }
+                              << QStringList{ QStringLiteral("bereits eingestempelt"), QString(),
+                                     QStringLiteral("beenden") };
+    QTest::newRow("unknown") << 0 << QList<bool>{ true, true, true }
+                             << QStringList{ QString(), QString(), QStringLiteral("beginnen") };
+}
+
+void TestEmployeeView::buttonsShowWhatIsPossible()
+{
+    QFETCH(int, code);
+    QFETCH(QList<bool>, enabled);
+    QFETCH(QStringList, subtitles);
+    EmployeeView view;
+    view.setEmployee(anna(), {}, {});
+    view.setStatus(statusIn(code), {});
+    const QList<ActionButton *> buttons
+        = { button(view, "punchCome"), button(view, "punchLeave"), button(view, "punchPause") };
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(buttons.at(i)->isEnabled(), enabled.at(i));
+        QCOMPARE(buttons.at(i)->subtitle(), subtitles.at(i));
+    }
+}
+
+void TestEmployeeView::runningBookingDisablesEverything()
+{
+    EmployeeView view;
+    view.setEmployee(anna(), {}, {});
+    view.setStatus(statusIn(2), {});
+    view.setPending(TerminalButton::come);
+    for (const char *name : { "punchCome", "punchLeave", "punchPause", "doneButton" }) {
+        QVERIFY2(!button(view, name)->isEnabled(), name);
+    }
+    QVERIFY(button(view, "punchCome")->isBusy());
+    QVERIFY(!button(view, "punchLeave")->isBusy());
+    QVERIFY(!button(view, "doneButton")->isBusy());
+}
+
+void TestEmployeeView::tapsReachTheSignals()
+{
+    EmployeeView view;
+    view.resize(1000, 700);
+    view.setEmployee(anna(), {}, {});
+    view.setStatus(statusIn(1), {});
+    view.show();
+    QSignalSpy punches(&view, &EmployeeView::punchRequested);
+    QSignalSpy done(&view, &EmployeeView::doneRequested);
+    QTest::mouseClick(button(view, "punchCome"), Qt::LeftButton);
+    QTest::mouseClick(button(view, "punchLeave"), Qt::LeftButton);
+    QTest::mouseClick(button(view, "doneButton"), Qt::LeftButton);
+    QCOMPARE(punches.size(), 1);
+    QCOMPARE(punches.first().first().value<PunchAction>(), PunchAction::leave);
+    QCOMPARE(done.size(), 1);
+}
+
+void TestEmployeeView::buttonHeightsFitTheArea_data()
+{
+    QTest::addColumn<double>("available");
+    QTest::addColumn<bool>("narrow");
+    QTest::addColumn<double>("booking");
+    QTest::addColumn<double>("further");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("plenty") << 600.0 << false << 132.0 << 116.0 << false;
+    // One row of each: T = 16, k = (200 - 16) / 248.
+    QTest::newRow("scaled") << 200.0 << false << 132 * (184.0 / 248) << 116 * (184.0 / 248)
+                            << false;
+    QTest::newRow("too small") << 80.0 << false << 56.0 << 48.0 << true;
+    // Narrow: two booking rows, T = 32, k = (300 - 32) / (264 + 96).
+    QTest::newRow("narrow") << 300.0 << true << 132 * (268.0 / 360) << 96 * (268.0 / 360) << false;
+}
+
+void TestEmployeeView::buttonHeightsFitTheArea()
+{
+    QFETCH(double, available);
+    QFETCH(bool, narrow);
+    QFETCH(double, booking);
+    QFETCH(double, further);
+    QFETCH(bool, scrolls);
+    const auto heights = EmployeeView::buttonHeightsFor(available, 1, narrow, false);
+    QCOMPARE(heights.booking, booking);
+    QCOMPARE(heights.further, further);
+    QCOMPARE(heights.scrolls, scrolls);
+}
+
+void TestEmployeeView::avatarFallsBackToInitials()
+{
+    Avatar avatar;
+    avatar.setEmployee(anna(), {}, QByteArray("not an image"), false);
+    QVERIFY(!avatar.showsPhoto());
+    QCOMPARE(avatar.initials(), QStringLiteral("AM"));
+    const Employee nameless = Employee::fromJson(QJsonObject{});
+    avatar.setEmployee(nameless, QStringLiteral("/nonexistent.png"), {}, false);
+    QCOMPARE(avatar.initials(), QStringLiteral("?"));
+}
+
+QTEST_MAIN(TestEmployeeView)
+#include "tst_employee_view.moc"
