@@ -1,5 +1,9 @@
 #include "punch_test_support.h"
 
+#include "company/password_hash.h"
+
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace PunchTestSupport {
@@ -24,6 +28,26 @@ void scriptLogin(SimHttpServer &server, int times)
     const QByteArray token = "eyJhbGciOiJIUzI1NiJ9." + payload + ".sig";
     server.script(QStringLiteral("/api/login"),
         SimScript::answer(200, QByteArray(R"({"token":")") + token + "\"}").only(times));
+}
+
+std::unique_ptr<CompanyBackend> demoCompany(Clock clock, QString *error)
+{
+    QFile file(QStringLiteral(QV_DEMO_COMPANY));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return nullptr;
+    }
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonArray accounts = root.value(QLatin1String("accounts")).toArray();
+    for (qsizetype i = 0; i < accounts.size(); ++i) {
+        QJsonObject account = accounts.at(i).toObject();
+        if (account.value(QLatin1String("loginname")).toString() == QLatin1String("terminal")) {
+            account.insert(QStringLiteral("passwordHash"), PasswordHash::create(servicePassword()));
+            accounts.replace(i, account);
+        }
+    }
+    root.insert(QStringLiteral("accounts"), accounts);
+    return CompanyBackend::fromJson(root, std::move(clock), error);
 }
 
 QByteArray rpcResult(const QJsonValue &result)

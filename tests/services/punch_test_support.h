@@ -1,6 +1,8 @@
 #pragma once
 
+#include "company/company_backend.h"
 #include "http/sim_http_server.h"
+#include "util/clock.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -26,6 +28,10 @@ QString servicePassword();
 /// Logins succeed with a token that names serviceUserNr(): the next `times` ones, or all
 /// with -1.
 void scriptLogin(SimHttpServer &server, int times = -1);
+
+/// The demo company on the clock, with servicePassword() as the password of its service
+/// account "terminal"; null, with `error` set, when the data cannot be read.
+std::unique_ptr<CompanyBackend> demoCompany(Clock clock, QString *error);
 
 /// An RPC answer with `result`, and one with an error object.
 QByteArray rpcResult(const QJsonValue &result);

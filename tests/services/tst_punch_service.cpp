@@ -1,13 +1,11 @@
 #include "api/qv_api_client.h"
 #include "api/qv_exception.h"
 #include "company/company_backend.h"
-#include "company/password_hash.h"
 #include "http/sim_http_server.h"
 #include "manual_clock.h"
 #include "punch_test_support.h"
 #include "services/punch_service.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -51,28 +49,6 @@ SimScript delayedAnswer(const QByteArray &body, std::chrono::milliseconds delay)
     SimScript script = SimScript::answer(200, body);
     script.delay = delay;
     return script;
-}
-
-/// The demo company on the clock, with servicePassword() as the password of its service
-/// account "terminal"; null, with `error` set, when the data cannot be read.
-std::unique_ptr<CompanyBackend> demoCompany(Clock clock, QString *error)
-{
-    QFile file(QStringLiteral(QV_DEMO_COMPANY));
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return nullptr;
-    }
-    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-    QJsonArray accounts = root.value(QLatin1String("accounts")).toArray();
-    for (qsizetype i = 0; i < accounts.size(); ++i) {
-        QJsonObject account = accounts.at(i).toObject();
-        if (account.value(QLatin1String("loginname")).toString() == QLatin1String("terminal")) {
-            account.insert(QStringLiteral("passwordHash"), PasswordHash::create(servicePassword()));
-            accounts.replace(i, account);
-        }
-    }
-    root.insert(QStringLiteral("accounts"), accounts);
-    return CompanyBackend::fromJson(root, std::move(clock), error);
 }
 
 } // namespace
