@@ -68,10 +68,11 @@ QCoro::Task<std::optional<QByteArray>> EmployeePhotoService::_fetch(QString user
             qWarning().noquote() << QStringLiteral("Foto nicht ladbar: Base64 ungültig");
             co_return std::nullopt;
         }
-        if (!decoded->isEmpty()) {
-            _photos.insert(key, *decoded);
-            _cache.write(userNr, *decoded);
-            co_return *decoded;
+        const QByteArray &photo = decoded.decoded;
+        if (!photo.isEmpty()) {
+            _photos.insert(key, photo);
+            _cache.write(userNr, photo);
+            co_return photo;
         }
     }
     _photos.insert(key, std::nullopt);
