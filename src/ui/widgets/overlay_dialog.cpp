@@ -3,6 +3,7 @@
 #include "ui/theme/terminal_palette.h"
 #include "ui/widgets/terminal_icon.h"
 
+#include <QCoroSignal>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -137,6 +138,16 @@ void OverlayDialog::setFieldError(const FormField &field, const QString &message
 {
     field.error->setText(message);
     field.error->setVisible(!message.isEmpty());
+}
+
+QCoro::Task<int> OverlayDialog::run()
+{
+    // Not WA_DeleteOnClose: its deletion would be queued before the resumption that
+    // `finished` queues, and the wait would never end.
+    open();
+    const int result = co_await qCoro(this, &QDialog::finished);
+    deleteLater();
+    co_return result;
 }
 
 QToolButton *OverlayDialog::revealToggle(QLineEdit *field, const QString &objectName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDialog>
 
 class QFrame;
@@ -24,6 +25,11 @@ class OverlayDialog : public QDialog
 
 public:
     OverlayDialog(QWidget *parent, int maximumCardWidth, bool closeOnOutsideTap);
+
+    /// Opens the dialog and yields its result once it has finished. The dialog deletes
+    /// itself afterwards, on the next turn of the event loop, so the caller can still read
+    /// its answer right after the wait.
+    QCoro::Task<int> run();
 
     /// The layout inside the card; subclasses put their content here.
     QVBoxLayout *cardLayout() const { return _cardLayout; }
