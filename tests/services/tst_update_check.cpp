@@ -170,7 +170,9 @@ void TestUpdateCheck::httpFeedComparesVersions()
 void TestUpdateCheck::httpFeedDecodesDeclaredCharacterSet()
 {
     _ownVersion = QStringLiteral("1.0.0");
-    serve(200, QByteArray("{\"version\":\"2.0\",\"notes\":\"Gr\xf6\xdfere Schrift\"}"),
+    serve(200,
+        QByteArray("{\"version\":\"2.0\",\"notes\":\"Gr\xf6\xdf"
+                   "ere Schrift\"}"),
         "application/json; charset=ISO-8859-1");
     const auto check = updateCheck();
 

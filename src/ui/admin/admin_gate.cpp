@@ -38,20 +38,16 @@ AdminGate::AdminGate(
     : OverlayDialog(parent, maximumWidth, true)
     , _controller(controller)
     , _lock(lock)
-    , _title(new QLabel(title))
+    , _title(heading(
+          title, QStringLiteral("adminGateTitle"), ScreenMetrics::isPhone(parent) ? 20 : 24))
     , _subtitle(new QLabel(QStringLiteral("Bitte Administrator-PIN eingeben")))
     , _pinField(new QLabel)
-    , _error(new QLabel)
+    , _error(errorLine(QStringLiteral("adminGateError"), parent))
     , _numpad(new Numpad(QStringLiteral("Bestätigen"), QStringLiteral("lock-open")))
 {
     const bool phone = ScreenMetrics::isPhone(parent);
 
-    _title->setObjectName(QStringLiteral("adminGateTitle"));
     _title->setAlignment(Qt::AlignCenter);
-    QFont titleFont = _title->font();
-    titleFont.setPixelSize(phone ? 20 : 24);
-    titleFont.setWeight(QFont::DemiBold);
-    _title->setFont(titleFont);
 
     _subtitle->setProperty("muted", true);
     _subtitle->setAlignment(Qt::AlignCenter);
@@ -61,11 +57,7 @@ AdminGate::AdminGate(
     _pinField->setFixedSize(phone ? 240 : 300, phone ? 48 : 56);
     _pinField->setAccessibleName(QStringLiteral("Administrator-PIN"));
 
-    _error->setObjectName(QStringLiteral("adminGateError"));
     _error->setAlignment(Qt::AlignCenter);
-    _error->setWordWrap(true);
-    _error->setStyleSheet(
-        QStringLiteral("color: %1;").arg(TerminalPalette::of(this).danger().name()));
 
     _numpad->setObjectName(QStringLiteral("adminGateNumpad"));
     connect(_numpad, &Numpad::digitPressed, this, &AdminGate::_appendDigit);
@@ -73,10 +65,8 @@ AdminGate::AdminGate(
     connect(_numpad, &Numpad::clearPressed, this, &AdminGate::_clear);
     connect(_numpad, &Numpad::submitPressed, this, [this] { DetachedTask::run(_confirm()); });
 
-    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"));
-    cancel->setObjectName(QStringLiteral("adminGateCancel"));
-    cancel->setProperty("variant", QStringLiteral("text"));
-    cancel->setAutoDefault(false);
+    QPushButton *cancel = actionButton(
+        QStringLiteral("Abbrechen"), QStringLiteral("adminGateCancel"), QStringLiteral("text"));
     cancel->setFocusPolicy(Qt::NoFocus);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     _cancel = cancel;

@@ -18,13 +18,8 @@ QCoro::Task<std::optional<AdminChoice>> AdminMenu::ask(QWidget *parent, bool wit
 AdminMenu::AdminMenu(QWidget *parent, bool withSettings)
     : OverlayDialog(parent, maximumWidth, true)
 {
-    auto *title = new QLabel(QStringLiteral("Administrator"));
-    title->setObjectName(QStringLiteral("adminMenuTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(22);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-    cardLayout()->addWidget(title);
+    cardLayout()->addWidget(
+        heading(QStringLiteral("Administrator"), QStringLiteral("adminMenuTitle")));
 
     if (withSettings) {
         _addEntry(AdminChoice::settings, QStringLiteral("Einstellungen"),
@@ -33,10 +28,8 @@ AdminMenu::AdminMenu(QWidget *parent, bool withSettings)
     _addEntry(AdminChoice::exit, QStringLiteral("Terminal beenden"), QStringLiteral("power"),
         QStringLiteral("adminMenuExit"));
 
-    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"));
-    cancel->setObjectName(QStringLiteral("adminMenuCancel"));
-    cancel->setProperty("variant", QStringLiteral("text"));
-    cancel->setAutoDefault(false);
+    QPushButton *cancel = actionButton(
+        QStringLiteral("Abbrechen"), QStringLiteral("adminMenuCancel"), QStringLiteral("text"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     cardLayout()->addWidget(cancel, 0, Qt::AlignRight);
 }
@@ -44,11 +37,8 @@ AdminMenu::AdminMenu(QWidget *parent, bool withSettings)
 void AdminMenu::_addEntry(
     AdminChoice choice, const QString &text, const QString &iconName, const QString &objectName)
 {
-    auto *entry
-        = new QPushButton(TerminalIcon::icon(iconName, TerminalPalette::of(this).text()), text);
-    entry->setObjectName(objectName);
-    entry->setProperty("variant", QStringLiteral("text"));
-    entry->setAutoDefault(false);
+    QPushButton *entry = actionButton(text, objectName, QStringLiteral("text"));
+    entry->setIcon(TerminalIcon::icon(iconName, TerminalPalette::of(this).text()));
     entry->setIconSize(QSize(24, 24));
     entry->setStyleSheet(QStringLiteral("text-align: left;"));
     connect(entry, &QPushButton::clicked, this, [this, choice] {

@@ -21,36 +21,21 @@ ChangePinDialog::ChangePinDialog(QWidget *parent)
     : OverlayDialog(parent, maximumWidth, false)
     , _newPin(_pinField(QStringLiteral("newPinField")))
     , _repeat(_pinField(QStringLiteral("repeatPinField")))
-    , _error(new QLabel)
+    , _error(errorLine(QStringLiteral("changePinError"), parent))
 {
-    auto *title = new QLabel(QStringLiteral("Administrator-PIN ändern"));
-    title->setObjectName(QStringLiteral("changePinTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(22);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-
     _newPin->setPlaceholderText(QStringLiteral("Neue PIN"));
     _newPin->setAccessibleName(QStringLiteral("Neue PIN"));
     _repeat->setPlaceholderText(QStringLiteral("Wiederholen"));
     _repeat->setAccessibleName(QStringLiteral("Wiederholen"));
     connect(_repeat, &QLineEdit::returnPressed, this, &ChangePinDialog::_submit);
 
-    _error->setObjectName(QStringLiteral("changePinError"));
-    _error->setWordWrap(true);
-    _error->setStyleSheet(
-        QStringLiteral("color: %1;").arg(TerminalPalette::of(this).danger().name()));
     _error->hide();
 
-    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"));
-    cancel->setObjectName(QStringLiteral("changePinCancel"));
-    cancel->setProperty("variant", QStringLiteral("text"));
-    cancel->setAutoDefault(false);
+    QPushButton *cancel = actionButton(
+        QStringLiteral("Abbrechen"), QStringLiteral("changePinCancel"), QStringLiteral("text"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *save = new QPushButton(QStringLiteral("Speichern"));
-    save->setObjectName(QStringLiteral("changePinSave"));
-    save->setProperty("variant", QStringLiteral("filled"));
-    save->setAutoDefault(false);
+    QPushButton *save = actionButton(
+        QStringLiteral("Speichern"), QStringLiteral("changePinSave"), QStringLiteral("filled"));
     connect(save, &QPushButton::clicked, this, &ChangePinDialog::_submit);
     auto *actions = new QHBoxLayout;
     actions->addStretch();
@@ -58,7 +43,8 @@ ChangePinDialog::ChangePinDialog(QWidget *parent)
     actions->addWidget(save);
 
     QVBoxLayout *content = cardLayout();
-    content->addWidget(title);
+    content->addWidget(
+        heading(QStringLiteral("Administrator-PIN ändern"), QStringLiteral("changePinTitle")));
     content->addWidget(_newPin);
     content->addWidget(_repeat);
     content->addWidget(_error);

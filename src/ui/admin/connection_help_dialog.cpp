@@ -47,17 +47,13 @@ ConnectionHelpDialog::ConnectionHelpDialog(QWidget *parent, ConnectionMonitor &m
     , _lastOnline(new QLabel)
     , _nextAttemptLabel(new QLabel)
     , _checkList(new QVBoxLayout)
-    , _retry(new QPushButton(QStringLiteral("Erneut versuchen")))
+    , _retry(actionButton(QStringLiteral("Erneut versuchen"), QStringLiteral("helpRetry"),
+          QStringLiteral("filled")))
 {
     const TerminalPalette palette = TerminalPalette::of(this);
 
-    auto *title = new QLabel(QStringLiteral("Keine Verbindung zum Server"));
-    title->setObjectName(QStringLiteral("helpTitle"));
-    title->setWordWrap(true);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(22);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
+    QLabel *title
+        = heading(QStringLiteral("Keine Verbindung zum Server"), QStringLiteral("helpTitle"));
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(iconLabel(QStringLiteral("cloud-off"), palette.danger(), 32));
     titleRow->addWidget(title, 1);
@@ -108,22 +104,14 @@ ConnectionHelpDialog::ConnectionHelpDialog(QWidget *parent, ConnectionMonitor &m
     closing->setProperty("muted", true);
     closing->setWordWrap(true);
 
-    auto *settings
-        = new QPushButton(TerminalIcon::icon(QStringLiteral("settings"), palette.interactive()),
-            QStringLiteral("Einstellungen"));
-    settings->setObjectName(QStringLiteral("helpSettings"));
-    settings->setProperty("variant", QStringLiteral("text"));
-    settings->setAutoDefault(false);
+    QPushButton *settings = actionButton(
+        QStringLiteral("Einstellungen"), QStringLiteral("helpSettings"), QStringLiteral("text"));
+    settings->setIcon(TerminalIcon::icon(QStringLiteral("settings"), palette.interactive()));
     connect(settings, &QPushButton::clicked, this, &ConnectionHelpDialog::_openSettings);
-    auto *close = new QPushButton(QStringLiteral("Schließen"));
-    close->setObjectName(QStringLiteral("helpClose"));
-    close->setProperty("variant", QStringLiteral("text"));
-    close->setAutoDefault(false);
+    QPushButton *close = actionButton(
+        QStringLiteral("Schließen"), QStringLiteral("helpClose"), QStringLiteral("text"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    _retry->setObjectName(QStringLiteral("helpRetry"));
-    _retry->setProperty("variant", QStringLiteral("filled"));
     _retry->setIcon(TerminalIcon::icon(QStringLiteral("refresh"), palette.onAccent()));
-    _retry->setAutoDefault(false);
     connect(_retry, &QPushButton::clicked, this, [this] { DetachedTask::run(_monitor.check()); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(settings);

@@ -64,7 +64,7 @@ SetupDialog::SetupDialog(
     : OverlayDialog(parent, maximumWidth, false)
     , _controller(controller)
     , _options(std::move(options))
-    , _import(new QPushButton(kImportLabel))
+    , _import(actionButton(kImportLabel, QStringLiteral("setupImport"), QStringLiteral("text")))
     , _baseUrl(formField(QStringLiteral("Serveradresse"), QStringLiteral("baseUrl"), false,
           QStringLiteral("z. B. http://192.168.1.10:9000 — ohne /api")))
     , _user(formField(
@@ -74,8 +74,9 @@ SetupDialog::SetupDialog(
     , _resultBox(new QFrame)
     , _resultIcon(new QLabel)
     , _resultText(new QLabel)
-    , _testButton(new QPushButton(QStringLiteral("Verbindung testen")))
-    , _saveButton(new QPushButton(QStringLiteral("Speichern")))
+    , _testButton(actionButton(QStringLiteral("Verbindung testen"), QStringLiteral("setupTest")))
+    , _saveButton(actionButton(
+          QStringLiteral("Speichern"), QStringLiteral("setupSave"), QStringLiteral("filled")))
     , _snackBar(new QLabel(this))
 {
     const TerminalPalette palette = TerminalPalette::of(this);
@@ -84,12 +85,8 @@ SetupDialog::SetupDialog(
     auto *titleIcon = new QLabel;
     titleIcon->setPixmap(
         TerminalIcon::pixmap(QStringLiteral("network"), palette.interactive(), QSize(28, 28)));
-    auto *title = new QLabel(QStringLiteral("Terminal einrichten"));
-    title->setObjectName(QStringLiteral("setupTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(phone ? 19 : 22);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
+    QLabel *title = heading(
+        QStringLiteral("Terminal einrichten"), QStringLiteral("setupTitle"), phone ? 19 : 22);
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(titleIcon);
     titleRow->addWidget(title, 1);
@@ -99,10 +96,7 @@ SetupDialog::SetupDialog(
         "ein Konto, mit dem es die Zeiten der Mitarbeiter bucht."));
     intro->setWordWrap(true);
 
-    _import->setObjectName(QStringLiteral("setupImport"));
-    _import->setProperty("variant", QStringLiteral("text"));
     _import->setIcon(TerminalIcon::icon(QStringLiteral("download"), palette.interactive()));
-    _import->setAutoDefault(false);
     connect(_import, &QPushButton::clicked, this, [this] { DetachedTask::run(_pickImportFile()); });
 
     _baseUrl.edit->setInputMethodHints(
@@ -126,20 +120,13 @@ SetupDialog::SetupDialog(
     resultRow->addWidget(_resultText, 1);
     _resultBox->hide();
 
-    _testButton->setObjectName(QStringLiteral("setupTest"));
     _testButton->setIcon(
         TerminalIcon::icon(QStringLiteral("network-check"), palette.interactive()));
-    _testButton->setAutoDefault(false);
     connect(_testButton, &QPushButton::clicked, this, [this] { DetachedTask::run(_test()); });
-    auto *later = new QPushButton(QStringLiteral("Später"));
-    later->setObjectName(QStringLiteral("setupLater"));
-    later->setProperty("variant", QStringLiteral("text"));
-    later->setAutoDefault(false);
+    QPushButton *later = actionButton(
+        QStringLiteral("Später"), QStringLiteral("setupLater"), QStringLiteral("text"));
     connect(later, &QPushButton::clicked, this, &QDialog::reject);
-    _saveButton->setObjectName(QStringLiteral("setupSave"));
-    _saveButton->setProperty("variant", QStringLiteral("filled"));
     _saveButton->setIcon(TerminalIcon::icon(QStringLiteral("save"), palette.onAccent()));
-    _saveButton->setAutoDefault(false);
     connect(_saveButton, &QPushButton::clicked, this, [this] { DetachedTask::run(_save()); });
 
     QBoxLayout *buttons = nullptr;

@@ -31,20 +31,11 @@ QCoro::Task<bool> PasswordPrompt::show(QWidget *parent, Employee employee, Check
 PasswordPrompt::PasswordPrompt(QWidget *parent, const Employee &employee, CheckOperation check)
     : OverlayDialog(parent, maximumWidth, false)
     , _check(std::move(check))
-    , _field(new QLineEdit)
-    , _error(new QLabel)
-    , _cancel(new QPushButton(QStringLiteral("Abbrechen")))
-    , _confirm(new QPushButton(QStringLiteral("Anmelden")))
+    , _field(formField(QStringLiteral("Kennwort"), QStringLiteral("password"), true))
+    , _cancel(actionButton(QStringLiteral("Abbrechen"), QStringLiteral("passwordCancel")))
+    , _confirm(actionButton(
+          QStringLiteral("Anmelden"), QStringLiteral("passwordSubmit"), QStringLiteral("filled")))
 {
-    const TerminalPalette palette = TerminalPalette::of(this);
-
-    auto *title = new QLabel(QStringLiteral("Kennwort"));
-    title->setObjectName(QStringLiteral("passwordTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(22);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-
     auto *name = new QLabel(employee.name());
     name->setObjectName(QStringLiteral("passwordEmployee"));
     QFont nameFont = name->font();
@@ -55,38 +46,15 @@ PasswordPrompt::PasswordPrompt(QWidget *parent, const Employee &employee, CheckO
     hint->setProperty("muted", true);
     hint->setWordWrap(true);
 
-    auto *label = new QLabel(QStringLiteral("Kennwort"));
-    label->setProperty("muted", true);
-
-    auto *fieldRow = new QWidget;
-    auto *fieldLayout = new QHBoxLayout(fieldRow);
-    fieldLayout->setContentsMargins(0, 0, 0, 0);
-    _field->setParent(fieldRow);
-    _field->setObjectName(QStringLiteral("passwordField"));
-    _field->setEchoMode(QLineEdit::Password);
-    _field->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
-    _field->setAccessibleName(QStringLiteral("Kennwort"));
-    _field->addAction(TerminalIcon::icon(QStringLiteral("lock"), palette.textMuted()),
+    _field.edit->addAction(
+        TerminalIcon::icon(QStringLiteral("lock"), TerminalPalette::of(this).textMuted()),
         QLineEdit::LeadingPosition);
-    fieldLayout->addWidget(_field, 1);
-    fieldLayout->addWidget(revealToggle(_field, QStringLiteral("passwordToggle")));
-    label->setBuddy(_field);
-    connect(_field, &QLineEdit::returnPressed, this, [this] { DetachedTask::run(_submit()); });
-
-    _error->setObjectName(QStringLiteral("passwordError"));
-    _error->setWordWrap(true);
-    _error->setStyleSheet(QStringLiteral("color: %1;").arg(palette.danger().name()));
-    QFont errorFont = _error->font();
+    connect(_field.edit, &QLineEdit::returnPressed, this, [this] { DetachedTask::run(_submit()); });
+    QFont errorFont = _field.error->font();
     errorFont.setWeight(QFont::DemiBold);
-    _error->setFont(errorFont);
-    _error->hide();
+    _field.error->setFont(errorFont);
 
-    _cancel->setObjectName(QStringLiteral("passwordCancel"));
-    _cancel->setAutoDefault(false);
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    _confirm->setObjectName(QStringLiteral("passwordSubmit"));
-    _confirm->setAutoDefault(false);
-    _confirm->setProperty("variant", QStringLiteral("filled"));
     connect(_confirm, &QPushButton::clicked, this, [this] { DetachedTask::run(_submit()); });
     auto *actions = new QHBoxLayout;
     actions->addStretch();
@@ -94,18 +62,16 @@ PasswordPrompt::PasswordPrompt(QWidget *parent, const Employee &employee, CheckO
     actions->addWidget(_confirm);
 
     QVBoxLayout *content = cardLayout();
-    content->addWidget(title);
+    content->addWidget(heading(QStringLiteral("Kennwort"), QStringLiteral("passwordTitle")));
     content->addWidget(name);
     content->addWidget(hint);
     content->addSpacing(4);
-    content->addWidget(label);
-    content->addWidget(fieldRow);
-    content->addWidget(_error);
+    content->addWidget(_field.block);
     content->addSpacing(8);
     content->addLayout(actions);
 
-    setFocusProxy(_field);
-    _field->setFocus();
+    setFocusProxy(_field.edit);
+    _field.edit->setFocus();
 }
 
 QCoro::Task<void> PasswordPrompt::_submit()
@@ -113,12 +79,12 @@ QCoro::Task<void> PasswordPrompt::_submit()
     if (_checking)
         co_return;
     _setChecking(true);
-    _error->hide();
+    setFieldError(_field, QString());
 
     QPointer<PasswordPrompt> self(this);
     std::optional<QString> refusal;
     try {
-        refusal = co_await _check(_field->text());
+        refusal = co_await _check(_field.edit->text());
     } catch (const QvException &failure) {
         qWarning().noquote()
             << QStringLiteral("Kennwortprüfung gescheitert: %1").arg(failure.text());
@@ -135,21 +101,15 @@ QCoro::Task<void> PasswordPrompt::_submit()
         co_return;
     }
     _setChecking(false);
-    _showError(*refusal);
-    _field->clear();
-    _field->setFocus();
+    setFieldError(_field, *refusal);
+    _field.edit->clear();
+    _field.edit->setFocus();
 }
 
 void PasswordPrompt::_setChecking(bool checking)
 {
     _checking = checking;
-    _field->setEnabled(!checking);
+    _field.edit->setEnabled(!checking);
     _cancel->setEnabled(!checking);
     setBusy(_confirm, checking);
-}
-
-void PasswordPrompt::_showError(const QString &text)
-{
-    _error->setText(text);
-    _error->show();
 }

@@ -9,8 +9,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QLineEdit;
 class QPushButton;
 
 /// Asks an identified employee for the own password of the time-tracking server before the
@@ -33,12 +31,10 @@ public:
 private:
     QCoro::Task<void> _submit();
     void _setChecking(bool checking);
-    void _showError(const QString &text);
 
     CheckOperation _check;
     bool _checking = false;
-    QLineEdit *_field;
-    QLabel *_error;
+    FormField _field;
     QPushButton *_cancel;
     QPushButton *_confirm;
 };

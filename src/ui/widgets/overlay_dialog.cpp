@@ -91,6 +91,40 @@ OverlayDialog::OverlayDialog(QWidget *parent, int maximumCardWidth, bool closeOn
         parent->window()->installEventFilter(this);
 }
 
+QLabel *OverlayDialog::heading(const QString &text, const QString &objectName, int pixelSize)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    return label;
+}
+
+QPushButton *OverlayDialog::actionButton(
+    const QString &text, const QString &objectName, const QString &variant)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(objectName);
+    if (!variant.isEmpty())
+        button->setProperty("variant", variant);
+    // Enter belongs to the fields; a button answers taps only.
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *OverlayDialog::errorLine(const QString &objectName, const QWidget *context)
+{
+    auto *line = new QLabel;
+    line->setObjectName(objectName);
+    line->setWordWrap(true);
+    line->setStyleSheet(
+        QStringLiteral("color: %1;").arg(TerminalPalette::of(context).danger().name()));
+    return line;
+}
+
 OverlayDialog::FormField OverlayDialog::formField(
     const QString &label, const QString &name, bool secret, const QString &hint)
 {
@@ -124,11 +158,7 @@ OverlayDialog::FormField OverlayDialog::formField(
         hintLine->setWordWrap(true);
         column->addWidget(hintLine);
     }
-    auto *error = new QLabel(block);
-    error->setObjectName(name + QStringLiteral("Error"));
-    error->setWordWrap(true);
-    error->setStyleSheet(
-        QStringLiteral("color: %1;").arg(TerminalPalette::of(edit).danger().name()));
+    QLabel *error = errorLine(name + QStringLiteral("Error"), edit);
     error->hide();
     column->addWidget(error);
     return { block, edit, error };

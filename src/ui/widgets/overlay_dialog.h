@@ -35,6 +35,14 @@ public:
     QVBoxLayout *cardLayout() const { return _cardLayout; }
     QFrame *card() const { return _card; }
 
+    /// The heading of a dialog, semi-bold.
+    static QLabel *heading(const QString &text, const QString &objectName, int pixelSize = 22);
+    /// A button of a dialog; `variant` "filled" or "text", empty for an outlined one.
+    static QPushButton *actionButton(
+        const QString &text, const QString &objectName, const QString &variant = {});
+    /// A line for error texts in the `danger` colour of `context`'s palette.
+    static QLabel *errorLine(const QString &objectName, const QWidget *context);
+
     /// A text field of a form: its label above it, an optional hint line, and an error line
     /// below that stays hidden until a message is set. Named `{name}Field`, `{name}Error`
     /// and, for a secret, `{name}Toggle` for the eye button beside it.

@@ -1,6 +1,7 @@
 #include "blocking_wait.h"
 #include "config/memory_secure_store.h"
 #include "config/settings_controller.h"
+#include "dialog_screen.h"
 #include "manual_clock.h"
 #include "platform/app_paths.h"
 #include "services/login_lock.h"
@@ -81,9 +82,7 @@ private Q_SLOTS:
         _profile = std::make_unique<TestProfile>();
         _secure = std::make_shared<MemorySecureStore>();
         _controller = blockingWait(SettingsController::load(_secure));
-        _screen = std::make_unique<QWidget>();
-        _screen->resize(1024, 768);
-        _screen->show();
+        _screen = showDialogScreen(QSize(1024, 768));
         _clock.set(kNow);
         _lock = std::make_unique<LoginLock>(true, 3, 30s, _clock.clock());
     }

@@ -1,4 +1,5 @@
 #include "blocking_wait.h"
+#include "dialog_screen.h"
 #include "ui/admin/change_pin_dialog.h"
 
 #include <QLabel>
@@ -16,12 +17,7 @@ private:
     std::unique_ptr<QWidget> _screen;
 
 private Q_SLOTS:
-    void init()
-    {
-        _screen = std::make_unique<QWidget>();
-        _screen->resize(800, 600);
-        _screen->show();
-    }
+    void init() { _screen = showDialogScreen(QSize(800, 600)); }
     void cleanup() { _screen.reset(); }
 
     void checksTheNewPin_data()

@@ -1,4 +1,5 @@
 #include "blocking_wait.h"
+#include "dialog_screen.h"
 #include "format/display_formats.h"
 #include "http/sim_http_server.h"
 #include "manual_clock.h"
@@ -108,9 +109,7 @@ private Q_SLOTS:
             TerminalLog::fixed(_logDir->path(), _clock.clock()), [this] { return _settings; },
             ConnectionTestOptions{
                 .pingTimeout = 2s, .requestTimeout = 2s, .clock = _clock.clock() });
-        _screen = std::make_unique<QWidget>();
-        _screen->resize(1024, 900);
-        _screen->show();
+        _screen = showDialogScreen(QSize(1024, 900));
     }
     void cleanup()
     {

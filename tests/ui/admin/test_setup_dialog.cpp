@@ -2,6 +2,7 @@
 #include "config/memory_secure_store.h"
 #include "config/settings_controller.h"
 #include "config/settings_transfer.h"
+#include "dialog_screen.h"
 #include "http/sim_http_server.h"
 #include "platform/app_paths.h"
 #include "service_login.h"
@@ -94,9 +95,7 @@ private Q_SLOTS:
         _server->script(QStringLiteral("/api/login"), SimScript::answer(200, serviceLoginAnswer()));
         _server->script(QStringLiteral("/api/userrights"), SimScript::answer(200, "[]"));
         startController(TerminalSettings().withBaseUrl(QString()));
-        _screen = std::make_unique<QWidget>();
-        _screen->resize(1024, 900);
-        _screen->show();
+        _screen = showDialogScreen(QSize(1024, 900));
     }
     void cleanup()
     {

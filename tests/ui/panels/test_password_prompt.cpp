@@ -1,5 +1,6 @@
 #include "api/qv_exception.h"
 #include "blocking_wait.h"
+#include "dialog_screen.h"
 #include "ui/panels/password_prompt.h"
 
 #include <QCoroSignal>
@@ -91,9 +92,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        _screen = std::make_unique<QWidget>();
-        _screen->resize(800, 600);
-        _screen->show();
+        _screen = showDialogScreen(QSize(800, 600));
         _checker = std::make_shared<Checker>();
     }
     void cleanup() { _screen.reset(); }
