@@ -1,16 +1,19 @@
-// Identification and the sending of queued punches against the stand-in server with its
-// demo company. Server and terminal share one thread and one event loop here, so every
-// figure includes the server's own work.
+// Identification, the sending of queued punches and a month of the time account against the
+// stand-in server with its demo company. Server and terminal share one thread and one event loop
+// here, so every figure includes the server's own work.
 
 #include "api/qv_api_client.h"
 #include "company/company_backend.h"
 #include "company/password_hash.h"
 #include "http/sim_http_server.h"
 #include "platform/app_paths.h"
+#include "services/day_lookup_plan.h"
+#include "services/holiday_cache.h"
 #include "services/pending_punch_store.h"
 #include "services/punch_queue.h"
 #include "services/punch_service.h"
 #include "services/terminal_log.h"
+#include "services/time_account.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -159,8 +162,61 @@ void flushQueuedPunches(benchmark::State &state)
         = benchmark::Counter(double(sent), benchmark::Counter::kIsRate);
 }
 
+/// What the month panel loads: the month's totals, the plan, then the day details.
+QCoro::Task<void> loadMonth(TimeAccount *account, QString userNr)
+{
+    const QDate first(kDay.year(), kDay.month(), 1);
+    const TimeAccount::Totals totals
+        = co_await account->monthTotals(userNr, first.year(), first.month());
+    const DayLookupPlan plan = DayLookupPlan::of(first, first.addMonths(1), totals);
+    const QMap<QDate, DayDetail> details = co_await account->dayDetails(
+        userNr, first, first.addMonths(1), plan.holidayCheckDays(), plan.missingWeekdays());
+    benchmark::DoNotOptimize(details.size());
+}
+
+/// The month of kDay for 4711; range(0) 1 keeps one holiday cache warm across iterations,
+/// 0 starts every iteration with an empty one.
+void monthDayDetails(benchmark::State &state)
+{
+    const bool warm = state.range(0) != 0;
+    Terminal terminal(0ms);
+    const QString userNr = QCoro::waitFor(userNrOf4711(terminal.service.get()));
+    qint64 requests = 0;
+    QObject::connect(&terminal.server, &SimHttpServer::requestReceived,
+        [&requests](const SimRequest &) { ++requests; });
+    auto cache = std::make_unique<HolidayCache>(*terminal.client);
+    if (warm) {
+        TimeAccount account(*terminal.client, *cache);
+        QCoro::waitFor(loadMonth(&account, userNr));
+    }
+    requests = 0;
+    QElapsedTimer elapsed;
+    qint64 nanoseconds = 0;
+    for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            cache = std::make_unique<HolidayCache>(*terminal.client);
+            state.ResumeTiming();
+        }
+        TimeAccount account(*terminal.client, *cache);
+        elapsed.start();
+        QCoro::waitFor(loadMonth(&account, userNr));
+        nanoseconds += elapsed.nsecsElapsed();
+    }
+    const double iterations = double(state.iterations());
+    state.counters["requests"] = double(requests) / iterations;
+    state.counters["ms"] = double(nanoseconds) / 1e6 / iterations;
+}
+
 } // namespace
 
+BENCHMARK(monthDayDetails)
+    ->ArgName("warm")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(identifyWithStatus)
     ->Arg(0)
     ->Arg(20)
