@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSoundEffect>
+#include <QUrl>
 
 SoundPlayer::SoundPlayer(QString id, FailureText failureText)
     : _id(std::move(id))
