@@ -1,0 +1,132 @@
+// Start-up of the terminal: profile and command line, settings, single instance, error
+// hooks, window and kiosk mode.
+
+#include "config/keychain_secure_store.h"
+#include "config/settings_controller.h"
+#include "config/settings_provisioning.h"
+#include "kiosk/kiosk_mode.h"
+#include "main/terminal_application.h"
+#include "platform/app_paths.h"
+#include "platform/console_input.h"
+#include "platform/single_instance.h"
+#include "platform/stack_trace.h"
+#include "services/terminal_log.h"
+#include "ui/already_running_notice.h"
+#include "ui/dazevodiro_app.h"
+#include "util/detached_task.h"
+
+#include <QCommandLineParser>
+#include <QCoroTask>
+#include <QTextStream>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+/// Everything that escapes the rest ends here, in the default log directory, whatever the
+/// settings say about logging.
+[[noreturn]] void writeCrashAndAbort()
+{
+    QString what = QStringLiteral("unbekannter Fehler");
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception &error) {
+            what = QString::fromUtf8(error.what());
+        } catch (...) { }
+    }
+    TerminalLog::fixed(QString()).write(
+        LogCategory::error, QStringLiteral("Abgestuerzt: %1\n%2").arg(what, currentStackTrace()));
+    std::abort();
+}
+
+void printLine(const QString &text)
+{
+    QTextStream(stderr) << text << Qt::endl;
+}
+
+/// Waits for a task on a local event loop; only for start-up, before any window exists.
+template <typename T>
+T await(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    std::set_terminate(&writeCrashAndAbort);
+    TerminalApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qvdazevodiro"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Stempelterminal für den Quavel-Server. Ohne Optionen startet das Terminal."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption profile(QStringLiteral("profile"),
+        QStringLiteral("Alle Dateien und Geheimnisse dieses Terminals liegen unter <ordner>."),
+        QStringLiteral("ordner"));
+    const QCommandLineOption importSettings(QStringLiteral("import-settings"),
+        QStringLiteral("Übernimmt die Einstellungen einer Exportdatei (gespeicherte Geheimnisse "
+                       "bleiben) und endet."),
+        QStringLiteral("datei"));
+    const QCommandLineOption setSecret(QStringLiteral("set-secret"),
+        QStringLiteral("Liest den Wert von der Standardeingabe (ohne Anzeige), speichert ihn "
+                       "als <name> (%1) und endet.")
+            .arg(SettingsProvisioning::secretNames().join(QStringLiteral(", "))),
+        QStringLiteral("name"));
+    parser.addOptions({ profile, importSettings, setSecret });
+    parser.process(app);
+
+    if (parser.isSet(profile)) {
+        AppPaths::setProfile(parser.value(profile));
+    }
+    std::unique_ptr<SettingsController> controller = await(SettingsController::load());
+
+    if (parser.isSet(importSettings) || parser.isSet(setSecret)) {
+        if (parser.isSet(importSettings)) {
+            if (const auto failure = await(
+                    SettingsProvisioning::importFile(*controller, parser.value(importSettings)))) {
+                printLine(*failure);
+                return 1;
+            }
+        }
+        if (parser.isSet(setSecret)) {
+            const QString value = ConsoleInput::readSecretLine();
+            if (const auto failure = await(
+                    SettingsProvisioning::setSecret(*controller, parser.value(setSecret), value))) {
+                printLine(*failure);
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+    TerminalLog log([settings = controller.get()] { return settings->current(); });
+    std::optional<SingleInstance> instance = SingleInstance::claim();
+    if (!instance) {
+        log.write(LogCategory::system,
+            QStringLiteral("Zweiter Start abgelehnt: das Terminal läuft bereits."));
+        AlreadyRunningNotice notice;
+        notice.resize(640, 360);
+        notice.show();
+        return app.exec();
+    }
+
+    app.setLog(log);
+    DetachedTask::setErrorHook([log](const QString &what) {
+        log.write(LogCategory::error, QStringLiteral("Unbehandelter Fehler: %1").arg(what));
+    });
+
+    const bool kiosk = controller->current().kioskMode();
+    DazevodiroApp window(*controller);
+    window.kiosk().prepareWindow(kiosk);
+    if (kiosk) {
+        window.kiosk().engage();
+    }
+    return app.exec();
+}

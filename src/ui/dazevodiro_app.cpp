@@ -1,0 +1,40 @@
+#include "ui/dazevodiro_app.h"
+
+#include "config/settings_controller.h"
+#include "kiosk/kiosk_mode.h"
+#include "ui/activity_monitor.h"
+#include "ui/terminal_page.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/terminal_theme.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+DazevodiroApp::DazevodiroApp(SettingsController &settings, QWidget *parent)
+    : QWidget(parent)
+    , _settings(settings)
+    , _activity(new ActivityMonitor(this))
+    , _kiosk(new KioskMode(this))
+    , _page(nullptr)
+{
+    setObjectName(QStringLiteral("dazevodiroApp"));
+    QApplication::setApplicationDisplayName(title());
+    // All texts are German literals; number and date formats come from the display formats.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    _applyTheme();
+    TerminalPageState::Options options;
+    options.kiosk = _kiosk;
+    _page = new TerminalPage(settings, *_activity, std::move(options), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_page);
+    connect(&settings, &SettingsController::changed, this, &DazevodiroApp::_applyTheme);
+}
+
+void DazevodiroApp::_applyTheme()
+{
+    const TerminalTheme theme
+        = TerminalTheme::build(appThemeFromName(_settings.current().themeName()));
+    theme.applyTo(*qApp);
+    setAutoFillBackground(true);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class ActivityMonitor;
+class KioskMode;
+class SettingsController;
+class TerminalPage;
+
+/// The application's window: the terminal screen in the theme of the settings, rebuilt in
+/// a new theme whenever the settings are saved, with the activity signal that every touch
+/// anywhere in the application raises.
+class DazevodiroApp : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static QString title() { return QStringLiteral("Quavel Stempelterminal"); }
+
+    explicit DazevodiroApp(SettingsController &settings, QWidget *parent = nullptr);
+
+    KioskMode &kiosk() { return *_kiosk; }
+    TerminalPage &page() { return *_page; }
+
+private:
+    void _applyTheme();
+
+    SettingsController &_settings;
+    ActivityMonitor *_activity;
+    KioskMode *_kiosk;
+    TerminalPage *_page;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/terminal_page_state.h"
+
+#include <QWidget>
+
+class ActivityMonitor;
+class DimmedScreen;
+class EmployeeView;
+class FeedbackBanner;
+class IdentifyView;
+class LogoutTimer;
+class QLabel;
+class QStackedLayout;
+class QStackedWidget;
+class TerminalHeader;
+
+/// The terminal's one main screen: header, number entry or employee view, feedback and
+/// footer, or the dimmed screen. It draws the state of its controller and passes every key
+/// and tap on to it; a badge reader that types like a keyboard is read here.
+class TerminalPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TerminalPage(SettingsController &settings, ActivityMonitor &activity,
+        TerminalPageState::Options options, QWidget *parent = nullptr);
+
+    TerminalPageState &state() { return *_state; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void _refresh();
+    void _refreshFeedback();
+
+    TerminalPageState *_state;
+    QStackedLayout *_screens;
+    QWidget *_main;
+    DimmedScreen *_dimmed;
+    TerminalHeader *_header;
+    QStackedWidget *_views;
+    IdentifyView *_identify;
+    EmployeeView *_employee;
+    FeedbackBanner *_banner;
+    QLabel *_versionLine;
+    LogoutTimer *_countdown;
+    QString _shownUserNr;
+    bool _wasEmployeeShown = false;
+};

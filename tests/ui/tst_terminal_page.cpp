@@ -1,0 +1,430 @@
+#include "api/qv_api_client.h"
+#include "config/memory_secure_store.h"
+#include "config/settings_controller.h"
+#include "config/settings_store.h"
+#include "manual_clock.h"
+#include "punch_test_support.h"
+#include "services/punch_queue.h"
+#include "services/punch_service.h"
+#include "test_profile.h"
+#include "ui/activity_monitor.h"
+#include "ui/terminal_page.h"
+#include "ui/theme/terminal_theme.h"
+#include "ui/views/action_button.h"
+#include "ui/widgets/logout_timer.h"
+#include "ui/widgets/status_badge.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+using namespace PunchTestSupport;
+
+namespace {
+
+const QTimeZone kBerlin("Europe/Berlin");
+/// A Wednesday on which staff number 4711 of the demo company has not come in yet.
+const QDateTime kNoon(QDate(2026, 3, 11), QTime(12, 0), kBerlin);
+
+} // namespace
+
+/// The terminal screen as a person uses it, against the stand-in server with the demo
+/// company, on a clock that stands still until the test moves it.
+class TestTerminalPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void numberEntryFollowsTheKeys();
+    void otherKeysLeaveTheEntryAlone();
+    void badgeWithTooManyDigitsIsRefused();
+    void enterOnEmptyEntryAsksForTheNumber();
+    void unknownNumbersLockAfterThreeTries();
+    void badgeReaderIdentifiesAndEachBookingIsConfirmed();
+    void staleStatusIsRefusedWithoutBooking();
+    void secondTapWhileBookingIsDropped();
+    void unreachableServerQueuesTheBookingWithTheTapTime();
+    void confirmationReturnsToTheEntryUnlessTouched();
+    void dimsWhenIdleAndWakesOnTouch();
+    void garbageAndSilenceFromTheServerAreShown_data();
+    void garbageAndSilenceFromTheServerAreShown();
+
+private:
+    void makePage(TerminalSettings settings);
+    TerminalSettings baseSettings() const;
+    TerminalPageState &state() { return _page->state(); }
+    QWidget *child(const char *name) const;
+    void clickKey(const char *name);
+    void typeAndEnter(const QString &digits);
+    /// Types the number, presses Enter and waits for the employee view.
+    void identify(int staffNumber);
+    void tap(const char *button);
+    QString waitForFeedback();
+    int requestsOf(const QString &method) const;
+
+    std::unique_ptr<TestProfile> _profile;
+    std::unique_ptr<ManualClock> _clock;
+    std::unique_ptr<CompanyBackend> _company;
+    std::unique_ptr<SimHttpServer> _server;
+    std::unique_ptr<SettingsController> _settings;
+    std::unique_ptr<ActivityMonitor> _activity;
+    std::unique_ptr<TerminalPage> _page;
+};
+
+void TestTerminalPage::initTestCase()
+{
+    TerminalTheme::build(AppTheme::dark).applyTo(*qApp);
+}
+
+void TestTerminalPage::init()
+{
+    _profile = std::make_unique<TestProfile>();
+    _clock = std::make_unique<ManualClock>(kNoon);
+    QString error;
+    _company = demoCompany(_clock->clock(), &error);
+    QVERIFY2(_company, qPrintable(error));
+    _server = std::make_unique<SimHttpServer>(_company.get());
+    QVERIFY(_server->listen() != 0);
+    _activity = std::make_unique<ActivityMonitor>();
+}
+
+void TestTerminalPage::cleanup()
+{
+    _page.reset();
+    _settings.reset();
+    _activity.reset();
+    _server.reset();
+    _company.reset();
+    _clock.reset();
+    _profile.reset();
+}
+
+TerminalSettings TestTerminalPage::baseSettings() const
+{
+    return TerminalSettings()
+        .withBaseUrl(_server->baseUrl())
+        .withServiceUser(QStringLiteral("terminal"))
+        .withServicePassword(servicePassword())
+        .withTimezone(QStringLiteral("Europe/Berlin"));
+}
+
+void TestTerminalPage::makePage(TerminalSettings settings)
+{
+    _settings = std::make_unique<SettingsController>(
+        SettingsStore(std::make_shared<MemorySecureStore>()), std::move(settings));
+    TerminalPageState::Options options;
+    options.clock = _clock->clock();
+    options.requestTimeout = 2s;
+    _page = std::make_unique<TerminalPage>(*_settings, *_activity, std::move(options));
+    _page->resize(1280, 860);
+    _page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(_page.get()));
+}
+
+QWidget *TestTerminalPage::child(const char *name) const
+{
+    return _page->findChild<QWidget *>(QLatin1String(name));
+}
+
+void TestTerminalPage::clickKey(const char *name)
+{
+    QWidget *key = child(name);
+    QVERIFY2(key, name);
+    QTest::mouseClick(key, Qt::LeftButton);
+}
+
+void TestTerminalPage::typeAndEnter(const QString &digits)
+{
+    QTest::keyClicks(_page.get(), digits);
+    QTest::keyClick(_page.get(), Qt::Key_Return);
+}
+
+void TestTerminalPage::identify(int staffNumber)
+{
+    typeAndEnter(QString::number(staffNumber));
+    QTRY_VERIFY_WITH_TIMEOUT(state().employee().has_value(), 10000);
+    QCOMPARE(state().employee()->persnr(), staffNumber);
+}
+
+void TestTerminalPage::tap(const char *button)
+{
+    auto *action = _page->findChild<ActionButton *>(QLatin1String(button));
+    QVERIFY2(action && action->isEnabled(), button);
+    QTest::mouseClick(action, Qt::LeftButton);
+}
+
+QString TestTerminalPage::waitForFeedback()
+{
+    const bool shown = QTest::qWaitFor(
+        [this] { return state().feedback().has_value() && !state().busy(); }, 10000);
+    return shown ? state().feedback()->message() : QStringLiteral("(keine Meldung)");
+}
+
+int TestTerminalPage::requestsOf(const QString &method) const
+{
+    return int(_server->requestsFor(method).size());
+}
+
+void TestTerminalPage::numberEntryFollowsTheKeys()
+{
+    makePage(baseSettings());
+    for (const char *key : { "numpadKey4", "numpadKey7", "numpadKey1", "numpadKey1" }) {
+        clickKey(key);
+    }
+    QCOMPARE(state().input(), QStringLiteral("4711"));
+    clickKey("numpadBackspace");
+    QCOMPARE(state().input(), QStringLiteral("471"));
+    for (const char *key : { "numpadKey2", "numpadKey3", "numpadKey9" }) {
+        clickKey(key);
+    }
+    QCOMPARE(state().input(), QStringLiteral("471239"));
+    // The seventh digit on the numpad is ignored.
+    clickKey("numpadKey5");
+    QCOMPARE(state().input(), QStringLiteral("471239"));
+    clickKey("numpadClear");
+    QCOMPARE(state().input(), QString());
+    // Backspace on an empty entry changes nothing.
+    QTest::keyClick(_page.get(), Qt::Key_Backspace);
+    QCOMPARE(state().input(), QString());
+}
+
+void TestTerminalPage::otherKeysLeaveTheEntryAlone()
+{
+    makePage(baseSettings());
+    QTest::keyClicks(_page.get(), QStringLiteral("12"));
+    QTest::keyClicks(_page.get(), QStringLiteral("ab-+ ²"));
+    QTest::keyClick(_page.get(), Qt::Key_Escape);
+    QTest::keyClick(_page.get(), Qt::Key_Tab);
+    QTest::keyClick(_page.get(), Qt::Key_F5);
+    QCOMPARE(state().input(), QStringLiteral("12"));
+    QVERIFY(!state().employee());
+}
+
+void TestTerminalPage::badgeWithTooManyDigitsIsRefused()
+{
+    makePage(baseSettings());
+    // Its first six digits would be somebody else's number.
+    typeAndEnter(QStringLiteral("47110012"));
+    QCOMPARE(state().feedback()->message(),
+        QStringLiteral("Die Nummer hat mehr als sechs Ziffern und wurde nicht angenommen."));
+    QCOMPARE(state().input(), QString());
+    QVERIFY(!state().employee());
+    QCOMPARE(requestsOf(QStringLiteral("GetUserByPersnr")), 0);
+
+    // Backspace clears the overflow, and the entry is a normal one again.
+    QTest::keyClicks(_page.get(), QStringLiteral("1234567"));
+    QVERIFY(state().inputOverflowed());
+    QTest::keyClick(_page.get(), Qt::Key_Backspace);
+    QVERIFY(!state().inputOverflowed());
+    QCOMPARE(state().input(), QStringLiteral("12345"));
+}
+
+void TestTerminalPage::enterOnEmptyEntryAsksForTheNumber()
+{
+    makePage(baseSettings());
+    QTest::keyClick(_page.get(), Qt::Key_Enter);
+    QCOMPARE(
+        state().feedback()->message(), QStringLiteral("Bitte zuerst die Personalnummer eingeben."));
+    // The next digit removes the message.
+    QTest::keyClicks(_page.get(), QStringLiteral("4"));
+    QVERIFY(!state().feedback());
+}
+
+void TestTerminalPage::unknownNumbersLockAfterThreeTries()
+{
+    makePage(baseSettings());
+    typeAndEnter(QStringLiteral("4712"));
+    QCOMPARE(waitForFeedback(),
+        QStringLiteral("Personalnummer 4712 ist unbekannt. Bitte Eingabe prüfen."));
+    // The digits stay, so that they can be corrected.
+    QCOMPARE(state().input(), QStringLiteral("4712"));
+    QTest::keyClick(_page.get(), Qt::Key_Return);
+    waitForFeedback();
+    QTest::keyClick(_page.get(), Qt::Key_Return);
+    QCOMPARE(waitForFeedback(),
+        QStringLiteral("Zu viele Fehlversuche. Bitte in 30 Sekunden erneut versuchen."));
+    const int asked = requestsOf(QStringLiteral("GetUserByPersnr"));
+    QCOMPARE(asked, 3);
+
+    // Even a known number is refused without asking the server while the lock holds.
+    clickKey("numpadClear");
+    typeAndEnter(QStringLiteral("4711"));
+    QVERIFY(state().feedback()->message().startsWith(QStringLiteral("Zu viele Fehlversuche.")));
+    QCOMPARE(requestsOf(QStringLiteral("GetUserByPersnr")), asked);
+    QCOMPARE(state().input(), QString());
+}
+
+void TestTerminalPage::badgeReaderIdentifiesAndEachBookingIsConfirmed()
+{
+    makePage(baseSettings().withFarewellSymbols(false));
+    identify(4711);
+    QCOMPARE(state().status()->presenceState(), PresenceState::absent);
+    QCOMPARE(state().input(), QString());
+
+    tap("punchCome");
+    const QString come = waitForFeedback();
+    QVERIFY2(come.startsWith(QStringLiteral("Kommt gebucht um 12:00 Uhr. ")), qPrintable(come));
+    QVERIFY2(come.endsWith(QStringLiteral(", Anna!")), qPrintable(come));
+    QCOMPARE(state().feedback()->kind(), FeedbackKind::success);
+    QCOMPARE(state().status()->presenceState(), PresenceState::present);
+
+    _clock->advance(5min);
+    tap("punchPause");
+    QCOMPARE(waitForFeedback(), QStringLiteral("Pause gebucht um 12:05 Uhr."));
+    QCOMPARE(state().status()->presenceState(), PresenceState::onBreak);
+
+    _clock->advance(31min);
+    tap("punchPause");
+    QCOMPARE(waitForFeedback(),
+        QStringLiteral("Pause beendet um 12:36 Uhr. Die Pause hat 31 Minuten gedauert."));
+
+    _clock->advance(2h);
+    tap("punchLeave");
+    const QString leave = waitForFeedback();
+    QVERIFY2(leave.startsWith(QStringLiteral("Geht gebucht um 14:36 Uhr. ")), qPrintable(leave));
+    QCOMPARE(state().status()->presenceState(), PresenceState::absent);
+
+    QvApiClient client([this] { return baseSettings(); });
+    PunchService check(client, [this] { return baseSettings(); });
+    const QString userNr = state().employee()->userNr();
+    for (const char *stamp : { "2026-03-11T12:00:00", "2026-03-11T12:05:00", "2026-03-11T12:36:00",
+             "2026-03-11T14:36:00" }) {
+        QVERIFY2(await(check.hasStampAt(userNr, QLatin1String(stamp))), stamp);
+    }
+}
+
+void TestTerminalPage::staleStatusIsRefusedWithoutBooking()
+{
+    makePage(baseSettings());
+    identify(4711);
+    // Somebody books "Kommt" for her elsewhere while the view still shows her absent.
+    QvApiClient client([this] { return baseSettings(); });
+    PunchService elsewhere(client, [this] { return baseSettings(); });
+    await(elsewhere.punchIn(state().employee()->userNr(), QStringLiteral("2026-03-11T11:50:00")));
+    const int booked = requestsOf(QStringLiteral("WTPunchIn"));
+
+    tap("punchCome");
+    waitForFeedback();
+    QCOMPARE(state().feedback()->kind(), FeedbackKind::error);
+    QCOMPARE(requestsOf(QStringLiteral("WTPunchIn")), booked);
+    // The view now shows what the server said.
+    QCOMPARE(state().status()->presenceState(), PresenceState::present);
+}
+
+void TestTerminalPage::secondTapWhileBookingIsDropped()
+{
+    makePage(baseSettings());
+    identify(4711);
+    _server->setLatency(300ms);
+    auto *come = _page->findChild<ActionButton *>(QStringLiteral("punchCome"));
+    QTest::mouseClick(come, Qt::LeftButton);
+    state().punch(PunchAction::come);
+    QTest::mouseClick(come, Qt::LeftButton);
+    waitForFeedback();
+    QCOMPARE(requestsOf(QStringLiteral("WTPunchIn")), 1);
+    QVERIFY(!state().pendingButton());
+}
+
+void TestTerminalPage::unreachableServerQueuesTheBookingWithTheTapTime()
+{
+    makePage(baseSettings());
+    identify(4711);
+    _server->script(QStringLiteral("WTPunchIn"), SimScript::dropped());
+    tap("punchCome");
+    // Sending takes a while; the tap's moment is what is kept.
+    _clock->advance(3s);
+    const QString message = waitForFeedback();
+    QVERIFY2(message.contains(QStringLiteral("— vorgemerkt. Der Server ist gerade nicht "
+                                             "erreichbar; die Buchung wird automatisch "
+                                             "nachgetragen.")),
+        qPrintable(message));
+    QCOMPARE(state().feedback()->kind(), FeedbackKind::success);
+    QCOMPARE(state().queueLength(), 1);
+    const QList<PendingPunch> pending = state().queue().pending();
+    QCOMPARE(pending.size(), 1);
+    QCOMPARE(pending.first().stamptime(), QStringLiteral("2026-03-11T12:00:00"));
+    QCOMPARE(pending.first().action(), PendingAction::come);
+
+    auto *badge = _page->findChild<StatusBadge *>(QStringLiteral("queueBadge"));
+    QVERIFY(badge);
+    QCOMPARE(badge->label(), QStringLiteral("1"));
+}
+
+void TestTerminalPage::confirmationReturnsToTheEntryUnlessTouched()
+{
+    makePage(baseSettings());
+    identify(4711);
+    auto *countdown = _page->findChild<LogoutTimer *>(QStringLiteral("logoutTimer"));
+    QVERIFY(countdown->isVisible());
+    QCOMPARE(countdown->seconds(), 30);
+
+    tap("punchCome");
+    waitForFeedback();
+    QCOMPARE(countdown->seconds(), 6);
+    QVERIFY(countdown->isUrgent());
+    // A touch during the confirmation turns it into a full session timeout.
+    QTest::mouseClick(child("employeeCard"), Qt::LeftButton);
+    QCOMPARE(countdown->seconds(), 30);
+
+    auto *reset = state().findChild<QTimer *>(QStringLiteral("resetTimer"));
+    reset->start(10ms);
+    QTRY_VERIFY(!state().employee());
+    QVERIFY(!state().feedback());
+    QVERIFY(!countdown->isVisible());
+    QVERIFY(child("identifyView")->isVisible());
+}
+
+void TestTerminalPage::dimsWhenIdleAndWakesOnTouch()
+{
+    makePage(baseSettings());
+    auto *dim = state().findChild<QTimer *>(QStringLiteral("dimTimer"));
+    QVERIFY(dim->isActive());
+    QCOMPARE(dim->interval(), 5 * 60 * 1000);
+    dim->start(10ms);
+    QTRY_VERIFY(state().dimmed());
+    QVERIFY(child("dimmedScreen")->isVisible());
+    QTest::mouseClick(child("dimmedScreen"), Qt::LeftButton);
+    QVERIFY(!state().dimmed());
+    QVERIFY(child("identifyView")->isVisible());
+    QVERIFY(dim->isActive());
+}
+
+void TestTerminalPage::garbageAndSilenceFromTheServerAreShown_data()
+{
+    QTest::addColumn<bool>("hang");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("garbage") << false << QStringLiteral("Der Server hat unerwartet geantwortet.");
+    QTest::newRow("silence") << true
+                             << QStringLiteral(
+                                    "Der Server antwortet nicht. Bitte in einem Moment erneut "
+                                    "versuchen.");
+}
+
+void TestTerminalPage::garbageAndSilenceFromTheServerAreShown()
+{
+    QFETCH(bool, hang);
+    QFETCH(QString, message);
+    makePage(baseSettings());
+    _server->script(QStringLiteral("GetUserByPersnr"),
+        hang ? SimScript::delayed(60s) : SimScript::answer(200, "<html>kaputt"));
+    typeAndEnter(QStringLiteral("4711"));
+    QCOMPARE(waitForFeedback(), message);
+    QCOMPARE(state().feedback()->kind(), FeedbackKind::error);
+    // The terminal stays usable.
+    QVERIFY(!state().busy());
+    QVERIFY(child("numpadSubmit")->isVisible());
+    _server->clearScripts();
+    QTest::keyClick(_page.get(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(state().employee().has_value(), 10000);
+}
+
+QTEST_MAIN(TestTerminalPage)
+#include "tst_terminal_page.moc"
