@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Builds and starts the stand-in server with the demo company on 127.0.0.1:9000.
-# Stops it again on Ctrl+C.
+# Builds the terminal and the stand-in server, starts the stand-in with the demo company on
+# 127.0.0.1:9000 and the terminal on a demo profile that is already set up. Ending the
+# terminal stops the stand-in. Without a display both run on a virtual one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target qvsim
+cmake --build build -j "$(nproc)" --target qvsim qvdazevodiro
 
-port=${QV_PORT:-9000}
-./build/sim/qvsim --port "$port" --data sim/data/demo-company.json &
-sim_pid=$!
-trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT INT TERM
-
-echo "Der Ersatz-Server läuft auf http://127.0.0.1:$port (Demo-Zugang: siehe README)."
-echo "Der Terminal-Bildschirm ist noch nicht gebaut; beenden mit Strg+C."
-wait "$sim_pid"
+# The secrets live in the Secret Service; without a desktop session the demo gets a private
+# one with its own keyring.
+if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    exec bash scripts/demo-terminal.sh
+fi
+exec bash tests/support/with-keyring.sh bash scripts/demo-terminal.sh
