@@ -1,15 +1,23 @@
 #pragma once
 
+#include "services/wave_sound.h"
+
+#include <QAudioDevice>
+#include <QBuffer>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 
-class QSoundEffect;
+class QAudioSink;
 
-/// One audio player for short sound assets. A new request stops what it is playing and
+/// One audio output for short wave assets. A new request stops what it is playing and
 /// starts the asset from its beginning. Playing never fails: a missing sound device or an
 /// unreadable asset only costs the tone and is printed to the debug output.
+///
+/// Assets are decoded here and fed to an audio sink rather than through QSoundEffect,
+/// whose shared sample cache can deadlock the process at exit while a sample still loads.
 class SoundPlayer
 {
 public:
@@ -21,21 +29,28 @@ public:
     SoundPlayer(const SoundPlayer &) = delete;
     SoundPlayer &operator=(const SoundPlayer &) = delete;
 
-    /// The player identifier, also the object name of its audio effect.
+    /// The player identifier, also the object name of its audio sink.
     const QString &id() const { return _id; }
     /// The asset of the last request, "" before the first one.
     const QString &asset() const { return _asset; }
 
     /// Plays the asset below ":/assets/", e.g. "sounds/key.wav".
     void play(const QString &asset);
-    /// Stops and frees the audio effect; later requests do nothing.
+    /// Stops and frees the audio output; later requests do nothing.
     void release();
 
 private:
+    const WaveSound *_sound(const QString &asset);
+    bool _prepareSink(const QAudioFormat &format);
     void _reportFailure(const QString &error) const;
 
     QString _id;
     FailureText _failureText;
     QString _asset;
-    std::unique_ptr<QSoundEffect> _effect;
+    bool _released = false;
+    bool _deviceMissingReported = false;
+    std::map<QString, WaveSound> _sounds;
+    QAudioDevice _device;
+    QBuffer _buffer;
+    std::unique_ptr<QAudioSink> _sink;
 };

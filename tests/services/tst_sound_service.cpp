@@ -1,21 +1,31 @@
 #include "services/sound_service.h"
+#include "services/wave_sound.h"
 
 #include <QFile>
 #include <QTest>
 
 namespace {
 
-quint32 little32(const QByteArray &bytes, qsizetype at)
+QByteArray chunk(const QByteArray &id, const QByteArray &body)
 {
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | quint8(bytes.at(at + i));
-    return value;
+    QByteArray bytes = id;
+    const quint32 size = quint32(body.size());
+    for (int i = 0; i < 4; ++i)
+        bytes.append(char((size >> (8 * i)) & 0xff));
+    return bytes + body + (body.size() % 2 ? QByteArray(1, '\0') : QByteArray());
 }
 
-quint16 little16(const QByteArray &bytes, qsizetype at)
+QByteArray riff(const QByteArray &chunks)
 {
-    return quint16(quint8(bytes.at(at)) | (quint8(bytes.at(at + 1)) << 8));
+    return chunk("RIFF", "WAVE" + chunks);
+}
+
+// "fmt " body: format tag, channels, rate, byte rate, block align, bits.
+QByteArray formatBody(quint16 tag, quint16 bits)
+{
+    return QByteArray::fromHex(QByteArray::number(tag, 16).rightJustified(2, '0') + "00" + "0100"
+               + "44ac0000" + "88580100" + "0200")
+        + QByteArray::fromHex(QByteArray::number(bits, 16).rightJustified(2, '0') + "00");
 }
 
 } // namespace
@@ -27,6 +37,8 @@ class TestSoundService : public QObject
 private Q_SLOTS:
     void assetsArePlayableWaves_data();
     void assetsArePlayableWaves();
+    void malformedWavesAreRefused_data();
+    void malformedWavesAreRefused();
     void requestsGoToTheirPlayer_data();
     void requestsGoToTheirPlayer();
     void followsTheCurrentSettings();
@@ -41,41 +53,49 @@ void TestSoundService::assetsArePlayableWaves_data()
     QTest::newRow("key") << SoundService::keyAsset;
 }
 
-// Plain PCM as QSoundEffect reads it: RIFF/WAVE, a "fmt " chunk, then the samples.
 void TestSoundService::assetsArePlayableWaves()
 {
     QFETCH(QString, asset);
     QFile file(QStringLiteral(":/assets/") + asset);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-    const QByteArray wave = file.readAll();
-    QVERIFY(wave.size() > 44);
-    QCOMPARE(wave.first(4), QByteArray("RIFF"));
-    QCOMPARE(little32(wave, 4), quint32(wave.size() - 8));
-    QCOMPARE(wave.mid(8, 4), QByteArray("WAVE"));
-
-    qsizetype at = 12;
-    quint32 byteRate = 0;
-    quint32 dataSize = 0;
-    while (at + 8 <= wave.size()) {
-        const QByteArray id = wave.mid(at, 4);
-        const quint32 size = little32(wave, at + 4);
-        QVERIFY(at + 8 + qsizetype(size) <= wave.size());
-        if (id == "fmt ") {
-            QCOMPARE(little16(wave, at + 8), quint16(1)); // PCM
-            QCOMPARE(little16(wave, at + 10), quint16(1)); // mono
-            QCOMPARE(little32(wave, at + 12), quint32(44100));
-            QCOMPARE(little16(wave, at + 22), quint16(16));
-            byteRate = little32(wave, at + 16);
-        } else if (id == "data") {
-            QVERIFY2(byteRate > 0, "fmt chunk before the samples");
-            dataSize = size;
-        }
-        at += 8 + size + (size % 2);
-    }
-    QVERIFY(dataSize > 0);
+    const auto sound = WaveSound::parse(file.readAll());
+    QVERIFY(sound);
+    QCOMPARE(sound->format().channelCount(), 1);
+    QCOMPARE(sound->format().sampleRate(), 44100);
+    QCOMPARE(sound->format().sampleFormat(), QAudioFormat::Int16);
     // A signal, not music: between a few milliseconds and one second.
-    const double seconds = double(dataSize) / byteRate;
+    const double seconds = sound->format().durationForBytes(qint32(sound->samples().size())) / 1e6;
     QVERIFY2(seconds >= 0.005 && seconds <= 1.0, qPrintable(QString::number(seconds)));
+}
+
+void TestSoundService::malformedWavesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("accepted");
+    const QByteArray samples(8, '\x10');
+    const QByteArray pcm = chunk("fmt ", formatBody(1, 16));
+    QTest::newRow("pcm, odd chunk padded")
+        << riff(chunk("LIST", "abc") + pcm + chunk("data", samples)) << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("not riff") << QByteArray("RIFX").append(riff(pcm).mid(4)) << false;
+    QTest::newRow("compressed") << riff(chunk("fmt ", formatBody(2, 16)) + chunk("data", samples))
+                                << false;
+    QTest::newRow("24-bit") << riff(chunk("fmt ", formatBody(1, 24)) + chunk("data", samples))
+                            << false;
+    QTest::newRow("samples before format") << riff(chunk("data", samples) + pcm) << false;
+    QTest::newRow("no samples") << riff(pcm) << false;
+    QTest::newRow("data longer than file")
+        << riff(pcm + chunk("data", samples)).chopped(2) << false;
+}
+
+void TestSoundService::malformedWavesAreRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, accepted);
+    const auto sound = WaveSound::parse(file);
+    QCOMPARE(bool(sound), accepted);
+    if (sound)
+        QCOMPARE(sound->samples(), QByteArray(8, '\x10'));
 }
 
 void TestSoundService::requestsGoToTheirPlayer_data()

@@ -1,0 +1,77 @@
+#include "services/wave_sound.h"
+
+#include <QtEndian>
+
+namespace {
+
+constexpr qsizetype headerSize = 12;
+constexpr qsizetype chunkHeaderSize = 8;
+constexpr qsizetype formatChunkSize = 16;
+constexpr quint16 pcmFormat = 1;
+
+quint16 little16(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+quint32 little32(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+std::optional<QAudioFormat::SampleFormat> sampleFormatFor(quint16 bits)
+{
+    switch (bits) {
+    case 8:
+        return QAudioFormat::UInt8;
+    case 16:
+        return QAudioFormat::Int16;
+    case 32:
+        return QAudioFormat::Int32;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+WaveSound::WaveSound(QAudioFormat format, QByteArray samples)
+    : _format(format)
+    , _samples(std::move(samples))
+{ }
+
+std::optional<WaveSound> WaveSound::parse(const QByteArray &file)
+{
+    if (file.size() < headerSize || !file.startsWith("RIFF") || file.mid(8, 4) != "WAVE")
+        return std::nullopt;
+
+    std::optional<QAudioFormat> format;
+    for (qsizetype at = headerSize; at + chunkHeaderSize <= file.size();) {
+        const QByteArray id = file.mid(at, 4);
+        const qsizetype size = little32(file, at + 4);
+        const qsizetype body = at + chunkHeaderSize;
+        if (size > file.size() - body)
+            return std::nullopt;
+        if (id == "fmt ") {
+            if (size < formatChunkSize || little16(file, body) != pcmFormat)
+                return std::nullopt;
+            const auto sampleFormat = sampleFormatFor(little16(file, body + 14));
+            if (!sampleFormat)
+                return std::nullopt;
+            QAudioFormat parsed;
+            parsed.setChannelCount(little16(file, body + 2));
+            parsed.setSampleRate(int(little32(file, body + 4)));
+            parsed.setSampleFormat(*sampleFormat);
+            if (!parsed.isValid())
+                return std::nullopt;
+            format = parsed;
+        } else if (id == "data") {
+            if (!format)
+                return std::nullopt;
+            return WaveSound(*format, file.mid(body, size));
+        }
+        // Chunks are padded to an even length.
+        at = body + size + (size % 2);
+    }
+    return std::nullopt;
+}
