@@ -363,7 +363,8 @@ void TerminalPageState::identify()
         _armDim();
         return;
     }
-    DetachedTask::run(_guard([this, number] { return _identifyAction(number); }));
+    const GuardedAction identify = [this, number] { return _identifyAction(number); };
+    DetachedTask::run(_guard(identify));
 }
 
 QCoro::Task<void> TerminalPageState::_identifyAction(int number)
@@ -428,7 +429,7 @@ QCoro::Task<void> TerminalPageState::_identifyAction(int number)
     Q_EMIT changed();
 }
 
-QCoro::Task<bool> TerminalPageState::_askPassword(Employee employee)
+QCoro::Task<bool> TerminalPageState::_askPassword(const Employee &employee)
 {
     if (!settings().requirePassword()) {
         co_return true;
@@ -447,10 +448,11 @@ QCoro::Task<bool> TerminalPageState::_askPassword(Employee employee)
         _armDim();
         co_return false;
     }
-    const bool accepted = co_await PasswordPrompt::show(
-        _options.dialogParent, employee, [this, employee](QString password) {
-            return _checkPassword(employee, std::move(password));
-        });
+    // A named check, not a temporary: GCC 12 destroys temporaries of a co_await expression
+    // twice.
+    const PasswordPrompt::CheckOperation check
+        = [this, employee](QString password) { return _checkPassword(employee, password); };
+    const bool accepted = co_await PasswordPrompt::show(_options.dialogParent, employee, check);
     if (!self) {
         co_return false;
     }
@@ -503,7 +505,7 @@ QCoro::Task<std::optional<QString>> TerminalPageState::_checkPassword(
 
 // ----- Guard ---------------------------------------------------------------------------
 
-QCoro::Task<void> TerminalPageState::_guard(std::function<QCoro::Task<void>()> action)
+QCoro::Task<void> TerminalPageState::_guard(GuardedAction action)
 {
     if (_busy) {
         co_return;
@@ -580,7 +582,8 @@ QCoro::Task<void> TerminalPageState::_guardedPunch(
     // The booking waits in a member: GCC 12 destroys the parameters of the booking coroutine
     // twice, so it takes none.
     _runningPunch = PunchRequest{ action, employee, stamp };
-    co_await _guard([this] { return _punchAction(); });
+    const GuardedAction punch = [this] { return _punchAction(); };
+    co_await _guard(punch);
     if (self) {
         _pendingButton.reset();
         Q_EMIT changed();
@@ -969,7 +972,6 @@ QCoro::Task<void> TerminalPageState::_runAdminMenu()
 
 void TerminalPageState::openConnectionHelp()
 {
-    // No settings entry in the help: the terminal has no settings page to lead to.
     DetachedTask::run(ConnectionHelpDialog::show(
         _options.dialogParent, connection(), settings().baseUrl(), {}, _clock));
 }

@@ -140,7 +140,10 @@ private:
     std::chrono::milliseconds _sessionTimeout() const;
     void _keySound();
 
-    QCoro::Task<void> _guard(std::function<QCoro::Task<void>()> action);
+    /// Passed to coroutines as named values only: GCC 12 destroys the temporaries of a
+    /// co_await expression twice.
+    using GuardedAction = std::function<QCoro::Task<void>()>;
+    QCoro::Task<void> _guard(GuardedAction action);
     QCoro::Task<void> _identifyAction(int number);
     QCoro::Task<void> _guardedPunch(PunchAction action, Employee employee, QString stamp);
     struct PunchRequest
@@ -153,7 +156,7 @@ private:
     std::optional<PunchRequest> _runningPunch;
     void _queuePunch(
         Employee employee, PunchAction action, QString stamp, QvException exception, QString text);
-    QCoro::Task<bool> _askPassword(Employee employee);
+    QCoro::Task<bool> _askPassword(const Employee &employee);
     QCoro::Task<std::optional<QString>> _checkPassword(Employee employee, QString password);
     QCoro::Task<void> _runAdminMenu();
     QCoro::Task<void> _runSetup();

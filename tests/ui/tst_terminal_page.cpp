@@ -15,6 +15,7 @@
 #include "ui/widgets/status_badge.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void unreachableServerQueuesTheBookingWithTheTapTime();
     void confirmationReturnsToTheEntryUnlessTouched();
     void dimsWhenIdleAndWakesOnTouch();
+    void passwordPromptGuardsTheEmployee();
     void garbageAndSilenceFromTheServerAreShown_data();
     void garbageAndSilenceFromTheServerAreShown();
 
@@ -395,6 +397,44 @@ void TestTerminalPage::dimsWhenIdleAndWakesOnTouch()
     QVERIFY(!state().dimmed());
     QVERIFY(child("identifyView")->isVisible());
     QVERIFY(dim->isActive());
+}
+
+void TestTerminalPage::passwordPromptGuardsTheEmployee()
+{
+    makePage(baseSettings().withRequirePassword(true));
+    typeAndEnter(QStringLiteral("4711"));
+    QLineEdit *field = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (field = _page->findChild<QLineEdit *>(QStringLiteral("passwordField"))), 10000);
+    QTRY_VERIFY(field->isVisible() && field->isEnabled());
+    QVERIFY(!state().employee());
+
+    QTest::keyClicks(field, QStringLiteral("falsch"));
+    QTest::keyClick(field, Qt::Key_Return);
+    auto *error = _page->findChild<QLabel *>(QStringLiteral("passwordError"));
+    QVERIFY(error);
+    QTRY_VERIFY_WITH_TIMEOUT(!error->text().isEmpty(), 10000);
+    QVERIFY(field->text().isEmpty());
+    QVERIFY(!state().employee());
+
+    QTRY_VERIFY(field->isEnabled());
+    QTest::keyClicks(field, QStringLiteral("demo1234"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(state().employee().has_value(), 10000);
+    QCOMPARE(state().employee()->persnr(), 4711);
+    QTRY_VERIFY(!_page->findChild<QLineEdit *>(QStringLiteral("passwordField")));
+
+    // Cancelling leaves the number entry as it was before the prompt.
+    tap("doneButton");
+    QTRY_VERIFY(!state().employee());
+    typeAndEnter(QStringLiteral("4711"));
+    QTRY_VERIFY_WITH_TIMEOUT(_page->findChild<QWidget *>(QStringLiteral("passwordCancel")), 10000);
+    auto *cancel = _page->findChild<QPushButton *>(QStringLiteral("passwordCancel"));
+    QTRY_VERIFY(cancel->isEnabled());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_VERIFY(!_page->findChild<QWidget *>(QStringLiteral("passwordCancel")));
+    QVERIFY(!state().employee());
+    QCOMPARE(state().input(), QString());
 }
 
 void TestTerminalPage::garbageAndSilenceFromTheServerAreShown_data()

@@ -30,10 +30,11 @@ QLabel *iconLabel(const QString &name, const QColor &colour, int side)
 } // namespace
 
 QCoro::Task<void> ConnectionHelpDialog::show(QWidget *parent, ConnectionMonitor &monitor,
-    QString serverAddress, std::function<void()> openSettingsWithPin, Clock clock)
+    const QString &serverAddress, const std::function<void()> &openSettingsWithPin,
+    const Clock &clock)
 {
-    auto *dialog = new ConnectionHelpDialog(
-        parent, monitor, serverAddress, std::move(openSettingsWithPin), std::move(clock));
+    auto *dialog
+        = new ConnectionHelpDialog(parent, monitor, serverAddress, openSettingsWithPin, clock);
     co_await dialog->run();
 }
 
@@ -104,17 +105,20 @@ ConnectionHelpDialog::ConnectionHelpDialog(QWidget *parent, ConnectionMonitor &m
     closing->setProperty("muted", true);
     closing->setWordWrap(true);
 
-    QPushButton *settings = actionButton(
-        QStringLiteral("Einstellungen"), QStringLiteral("helpSettings"), QStringLiteral("text"));
-    settings->setIcon(TerminalIcon::icon(QStringLiteral("settings"), palette.interactive()));
-    connect(settings, &QPushButton::clicked, this, &ConnectionHelpDialog::_openSettings);
+    auto *buttons = new QHBoxLayout;
+    // Without a settings page to lead to, the entry is absent rather than dead.
+    if (_openSettingsWithPin) {
+        QPushButton *settings = actionButton(QStringLiteral("Einstellungen"),
+            QStringLiteral("helpSettings"), QStringLiteral("text"));
+        settings->setIcon(TerminalIcon::icon(QStringLiteral("settings"), palette.interactive()));
+        connect(settings, &QPushButton::clicked, this, &ConnectionHelpDialog::_openSettings);
+        buttons->addWidget(settings);
+    }
     QPushButton *close = actionButton(
         QStringLiteral("Schließen"), QStringLiteral("helpClose"), QStringLiteral("text"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     _retry->setIcon(TerminalIcon::icon(QStringLiteral("refresh"), palette.onAccent()));
     connect(_retry, &QPushButton::clicked, this, [this] { DetachedTask::run(_monitor.check()); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(settings);
     buttons->addStretch();
     buttons->addWidget(close);
     buttons->addWidget(_retry);

@@ -26,9 +26,11 @@ class ConnectionHelpDialog : public OverlayDialog
 public:
     static constexpr int maximumWidth = 520;
 
-    /// Opens the dialog and returns when it has closed.
+    /// Opens the dialog and returns when it has closed. The arguments are copied into the
+    /// dialog before the first suspension.
     static QCoro::Task<void> show(QWidget *parent, ConnectionMonitor &monitor,
-        QString serverAddress, std::function<void()> openSettingsWithPin, Clock clock = Clock());
+        const QString &serverAddress, const std::function<void()> &openSettingsWithPin,
+        const Clock &clock = Clock());
 
     ConnectionHelpDialog(QWidget *parent, ConnectionMonitor &monitor, const QString &serverAddress,
         std::function<void()> openSettingsWithPin, Clock clock = Clock());

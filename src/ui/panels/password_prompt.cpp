@@ -22,9 +22,10 @@ const QString kCheckFailed
 
 } // namespace
 
-QCoro::Task<bool> PasswordPrompt::show(QWidget *parent, Employee employee, CheckOperation check)
+QCoro::Task<bool> PasswordPrompt::show(
+    QWidget *parent, const Employee &employee, const CheckOperation &check)
 {
-    auto *prompt = new PasswordPrompt(parent, employee, std::move(check));
+    auto *prompt = new PasswordPrompt(parent, employee, check);
     co_return co_await prompt->run() == QDialog::Accepted;
 }
 

@@ -24,7 +24,9 @@ public:
     static constexpr int maximumWidth = 420;
 
     /// True only when the prompt closed after an accepted password; false when cancelled.
-    static QCoro::Task<bool> show(QWidget *parent, Employee employee, CheckOperation check);
+    /// The arguments are copied into the prompt before the first suspension.
+    static QCoro::Task<bool> show(
+        QWidget *parent, const Employee &employee, const CheckOperation &check);
 
     PasswordPrompt(QWidget *parent, const Employee &employee, CheckOperation check);
 

@@ -207,6 +207,18 @@ private Q_SLOTS:
         blockingWait(std::move(showing));
         QCOMPARE(_settingsOpened, 1);
     }
+
+    void withoutSettingsPageTheEntryIsAbsent()
+    {
+        _mode = Server::down;
+        blockingWait(_monitor->start());
+        QCoro::Task<void> showing = ConnectionHelpDialog::show(
+            _screen.get(), *_monitor, _settings.baseUrl(), {}, _clock.clock());
+        QVERIFY(!button("helpSettings"));
+        QVERIFY(button("helpClose"));
+        QTest::mouseClick(button("helpClose"), Qt::LeftButton);
+        blockingWait(std::move(showing));
+    }
 };
 
 QTEST_MAIN(TestConnectionHelpDialog)
