@@ -1,7 +1,5 @@
 #include "services/wave_sound.h"
 
-#include <QtEndian>
-
 namespace {
 
 constexpr qsizetype headerSize = 12;
@@ -11,12 +9,12 @@ constexpr quint16 pcmFormat = 1;
 
 quint16 little16(const QByteArray &bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
+    return quint16(uchar(bytes.at(at)) | uchar(bytes.at(at + 1)) << 8);
 }
 
 quint32 little32(const QByteArray &bytes, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+    return quint32(little16(bytes, at)) | quint32(little16(bytes, at + 2)) << 16;
 }
 
 std::optional<QAudioFormat::SampleFormat> sampleFormatFor(quint16 bits)

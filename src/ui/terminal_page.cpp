@@ -86,6 +86,7 @@ TerminalPage::TerminalPage(SettingsController &settings, ActivityMonitor &activi
     _screens->addWidget(_dimmed);
 
     connect(_state, &TerminalPageState::changed, this, &TerminalPage::_refresh);
+    connect(_state, &TerminalPageState::ticked, this, &TerminalPage::_refreshClock);
     connect(&activity, &ActivityMonitor::touched, _state, &TerminalPageState::touch);
     connect(_identify, &IdentifyView::digitPressed, _state, &TerminalPageState::appendDigit);
     connect(_identify, &IdentifyView::backspacePressed, _state, &TerminalPageState::backspace);
@@ -162,7 +163,13 @@ void TerminalPage::_refresh()
     const QString version = state.versionLine();
     _versionLine->setText(version);
     _versionLine->setVisible(!version.isEmpty());
-    const auto countdown = state.logoutCountdown();
+    _refreshClock();
+}
+
+void TerminalPage::_refreshClock()
+{
+    _header->setTime(_state->now());
+    const auto countdown = _state->logoutCountdown();
     _countdown->setVisible(countdown.has_value());
     if (countdown) {
         _countdown->setTimes(countdown->first, countdown->second);

@@ -36,6 +36,7 @@ protected:
 private:
     void _refresh();
     void _refreshFeedback();
+    void _refreshClock();
 
     TerminalPageState *_state;
     QStackedLayout *_screens;

@@ -92,7 +92,7 @@ TerminalPageState::TerminalPageState(SettingsController &settings, Options optio
     _clockTimer.setInterval(1s);
     connect(&_clockTimer, &QTimer::timeout, this, [this] {
         _now = _clock.now();
-        Q_EMIT changed();
+        Q_EMIT ticked();
     });
 }
 

@@ -129,6 +129,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    /// The second hand moved: only the clock and the logout countdown need redrawing.
+    void ticked();
 
 private:
     QvApiClient &_apiClient();

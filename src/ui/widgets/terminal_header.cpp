@@ -67,3 +67,8 @@ void TerminalHeader::setState(const TerminalSettings &settings, const QDateTime 
         queueLength, _monitor.clockOffTrack() ? _monitor.clockOffset() : std::nullopt, phone);
     _clock->setTime(now, phone);
 }
+
+void TerminalHeader::setTime(const QDateTime &now)
+{
+    _clock->setTime(now, ScreenMetrics::isPhone(this));
+}

@@ -24,6 +24,8 @@ public:
     /// Everything the header shows; called whenever one of them may have changed.
     void setState(const TerminalSettings &settings, const QDateTime &now, qsizetype queueLength,
         const QString &lastError, bool darkTheme);
+    /// Only the clock, for the tick of every second.
+    void setTime(const QDateTime &now);
 
 Q_SIGNALS:
     /// A long press on the clock.
