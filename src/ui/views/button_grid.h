@@ -15,6 +15,7 @@ public:
     /// The grid takes ownership of the buttons.
     void setButtons(const QList<QWidget *> &buttons, int columns, int gap);
     int rows() const;
+    int count() const { return int(_buttons.size()); }
 
 private:
     QList<QWidget *> _buttons;

@@ -172,8 +172,8 @@ void EmployeeView::_refreshButtons()
 
 void EmployeeView::_applyButtonHeights()
 {
-    const ButtonHeights heights
-        = buttonHeightsFor(_scroll->height(), 1, _narrow, ScreenMetrics::isPhone(this));
+    const ButtonHeights heights = buttonHeightsFor(
+        _scroll->height(), _furtherGrid->count(), _narrow, ScreenMetrics::isPhone(this));
     for (ActionButton *button : { _come, _leave, _pause }) {
         button->setButtonHeight(heights.booking);
     }
