@@ -11,7 +11,7 @@ packages=(
   libbenchmark-dev
   xvfb xdotool x11-apps imagemagick
   gnome-keyring dbus-x11 libsecret-tools
-  sox libpcsclite-dev
+  sox pulseaudio libpcsclite-dev
   python3
 )
 

@@ -31,6 +31,11 @@ void SoundPlayer::play(const QString &asset)
             QStringLiteral("Wiedergabe fehlgeschlagen (Fehler %1)").arg(int(_sink->error())));
 }
 
+QAudio::State SoundPlayer::state() const
+{
+    return _sink ? _sink->state() : QAudio::StoppedState;
+}
+
 void SoundPlayer::release()
 {
     _released = true;

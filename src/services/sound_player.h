@@ -2,6 +2,7 @@
 
 #include "services/wave_sound.h"
 
+#include <QAudio>
 #include <QAudioDevice>
 #include <QBuffer>
 #include <QString>
@@ -33,6 +34,8 @@ public:
     const QString &id() const { return _id; }
     /// The asset of the last request, "" before the first one.
     const QString &asset() const { return _asset; }
+    /// The state of the audio output; stopped when there is none.
+    QAudio::State state() const;
 
     /// Plays the asset below ":/assets/", e.g. "sounds/key.wav".
     void play(const QString &asset);

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void requestsGoToTheirPlayer_data();
     void requestsGoToTheirPlayer();
     void followsTheCurrentSettings();
+    void tonesAndClicksPlayTogether();
     void disposedServiceStaysSilent();
 };
 
@@ -156,6 +157,25 @@ void TestSoundService::followsTheCurrentSettings()
     QVERIFY(sound.isEnabled());
     sound.error();
     QCOMPARE(sound.signalsPlayer().asset(), SoundService::errorAsset);
+}
+
+void TestSoundService::tonesAndClicksPlayTogether()
+{
+    if (!qEnvironmentVariableIsSet("QV_AUDIO_SINK"))
+        QSKIP("needs a sound output: run through tests/support/with-audio.sh");
+    const TerminalSettings settings;
+    SoundService sound([&settings] { return settings; });
+    sound.success();
+    sound.key();
+    QTRY_COMPARE(sound.signalsPlayer().state(), QAudio::ActiveState);
+    QCOMPARE(sound.keysPlayer().state(), QAudio::ActiveState);
+    // The same asset again starts over instead of queueing behind the first.
+    sound.success();
+    QTRY_COMPARE(sound.signalsPlayer().state(), QAudio::ActiveState);
+    QTRY_COMPARE_WITH_TIMEOUT(sound.signalsPlayer().state(), QAudio::IdleState, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sound.keysPlayer().state(), QAudio::IdleState, 5000);
+    sound.dispose();
+    QCOMPARE(sound.signalsPlayer().state(), QAudio::StoppedState);
 }
 
 void TestSoundService::disposedServiceStaysSilent()
