@@ -9,7 +9,7 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev qt6-httpserver-dev libqt6websockets6-dev
   qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libbenchmark-dev
-  xvfb xdotool x11-apps imagemagick
+  xvfb xauth xdotool x11-apps imagemagick
   gnome-keyring dbus-x11 libsecret-tools
   sox pulseaudio libpcsclite-dev
   python3

@@ -1,5 +1,6 @@
 #include "company/company_backend.h"
 #include "company/password_hash.h"
+#include "company/state_file.h"
 #include "http/sim_http_server.h"
 #include "stop_signal.h"
 
@@ -52,7 +53,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption hash(QStringLiteral("hash-password"),
         QStringLiteral("Liest ein Kennwort von der Standardeingabe und gibt den Hash für die "
                        "Firmendaten aus."));
-    parser.addOptions({ port, data, latency, hash });
+    const QCommandLineOption state(QStringLiteral("state"),
+        QStringLiteral("Übernimmt beim Start die Buchungen aus dieser Datei, wenn es sie gibt, "
+                       "und schreibt sie beim Beenden hinein, sodass ein Neustart die Stempel "
+                       "behält."),
+        QStringLiteral("datei"));
+    parser.addOptions({ port, data, latency, hash, state });
     parser.process(app);
 
     if (parser.isSet(hash))
@@ -73,6 +79,12 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Firmendaten nicht lesbar: %s\n", qPrintable(error));
         return 1;
     }
+    const StateFile stateFile(parser.value(state));
+    const bool keepState = parser.isSet(state);
+    if (keepState && stateFile.exists() && !stateFile.load(backend->state(), &error)) {
+        std::fprintf(stderr, "Buchungsdatei nicht lesbar: %s\n", qPrintable(error));
+        return 1;
+    }
 
     SimHttpServer server(backend.get());
     server.setRequestLogging(true);
@@ -82,10 +94,16 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Port %u auf 127.0.0.1 ist nicht verfügbar.\n", portNumber);
         return 1;
     }
-    std::printf("qvsim hört auf %s\n", qPrintable(server.baseUrl()));
-    std::fflush(stdout);
-
+    // A stop request is honoured as soon as the address is announced, so that a caller who
+    // stops the stand-in right away still gets its bookings written.
     StopSignal stop;
     QObject::connect(&stop, &StopSignal::stopRequested, &app, &QCoreApplication::quit);
-    return app.exec();
+    std::printf("qvsim hört auf %s\n", qPrintable(server.baseUrl()));
+    std::fflush(stdout);
+    const int status = app.exec();
+    if (keepState && !stateFile.save(backend->state(), &error)) {
+        std::fprintf(stderr, "Buchungsdatei nicht speicherbar: %s\n", qPrintable(error));
+        return 1;
+    }
+    return status;
 }

@@ -17,3 +17,18 @@ void CompanyState::recalculate(const QString &userNr, QDate day)
     if (const StaffAccount *account = _company.account(userNr))
         _totals.calculate(*account, day, today());
 }
+
+void CompanyState::restore(StampBook stamps, AbsenceBook absences, QList<VacationRequest> vacations,
+    MonthRequestBook months)
+{
+    _stamps = std::move(stamps);
+    _absences = std::move(absences);
+    _vacations.restore(std::move(vacations));
+    _months = std::move(months);
+    for (const StaffAccount &account : _company.accounts()) {
+        for (const StampPair &pair : _stamps.pairsOf(account.userNr))
+            recalculate(account.userNr, pair.day());
+        for (const AbsenceEntry &entry : _absences.of(account.userNr))
+            recalculate(account.userNr, entry.day);
+    }
+}

@@ -34,6 +34,9 @@ public:
     QDate today() const { return now().date(); }
     /// Recalculates a day after a booking changed it, as the server does on every stamp.
     void recalculate(const QString &userNr, QDate day);
+    /// Replaces the books with saved ones (see `StateFile`) and calculates the days they hold.
+    void restore(StampBook stamps, AbsenceBook absences, QList<VacationRequest> vacations,
+        MonthRequestBook months);
 
 private:
     Company _company;

@@ -18,6 +18,8 @@ public:
     const QList<VacationRequest> &requests() const { return _requests; }
     const VacationRequest *request(const QString &nr) const;
     void add(VacationRequest request);
+    /// Replaces every request with saved ones; their days are already in the absence book.
+    void restore(QList<VacationRequest> requests) { _requests = std::move(requests); }
 
     /// Working days of the employee's model in [begin, end]; half holidays count half.
     double daysNeeded(const StaffAccount &account, QDate begin, QDate end, bool halfDayBegin) const;

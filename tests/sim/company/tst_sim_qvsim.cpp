@@ -1,8 +1,13 @@
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 /// The executable as the demo and the end-to-end tests start it.
@@ -10,34 +15,83 @@ class TestSimQvsim : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void servesUntilTerminated()
+private:
+    /// Starts the stand-in on a free port and returns the address it announces.
+    QString startListening(QProcess &qvsim, QStringList arguments)
     {
-        QProcess qvsim;
-        qvsim.start(
-            QStringLiteral(QVSIM_EXECUTABLE), { QStringLiteral("--port"), QStringLiteral("0") });
-        QVERIFY(qvsim.waitForStarted());
+        qvsim.start(QStringLiteral(QVSIM_EXECUTABLE),
+            QStringList{ QStringLiteral("--port"), QStringLiteral("0") } + arguments);
+        if (!qvsim.waitForStarted())
+            return {};
         QByteArray line;
         while (!line.contains('\n') && qvsim.waitForReadyRead(10000))
             line += qvsim.readAllStandardOutput();
         const QRegularExpressionMatch match = QRegularExpression(
-            QStringLiteral("^qvsim hört auf (http://127\\.0\\.0\\.1:(\\d+))\n"))
+            QStringLiteral("^qvsim hört auf (http://127\\.0\\.0\\.1:[1-9]\\d*)\n"))
                                                   .match(QString::fromUtf8(line));
-        QVERIFY2(match.hasMatch(), line.constData());
-        QVERIFY(match.captured(2).toInt() > 0);
+        if (!match.hasMatch())
+            qWarning() << "Unerwartete Ausgabe:" << line;
+        return match.captured(1);
+    }
+
+    static bool stops(QProcess &qvsim)
+    {
+        qvsim.terminate();
+        return qvsim.waitForFinished(10000) && qvsim.exitStatus() == QProcess::NormalExit
+            && qvsim.exitCode() == 0;
+    }
+
+private Q_SLOTS:
+    void servesUntilTerminated()
+    {
+        QProcess qvsim;
+        const QString baseUrl = startListening(qvsim, {});
+        QVERIFY(!baseUrl.isEmpty());
 
         QNetworkAccessManager manager;
         std::unique_ptr<QNetworkReply> reply(
-            manager.get(QNetworkRequest(QUrl(match.captured(1) + QStringLiteral("/api/ping")))));
+            manager.get(QNetworkRequest(QUrl(baseUrl + QStringLiteral("/api/ping")))));
         QSignalSpy finished(reply.get(), &QNetworkReply::finished);
         QVERIFY(finished.wait(10000));
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
 
-        qvsim.terminate();
-        QVERIFY(qvsim.waitForFinished(10000));
-        QCOMPARE(qvsim.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(qvsim.exitCode(), 0);
+        QVERIFY(stops(qvsim));
         QVERIFY(qvsim.readAllStandardError().contains("GET /api/ping -> 200"));
+    }
+
+    void writesItsBookingsWhenStoppedAndReadsThemAgain()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("buchungen.json"));
+        for (int run = 1; run <= 2; ++run) {
+            QProcess qvsim;
+            QVERIFY(!startListening(qvsim, { QStringLiteral("--state"), path }).isEmpty());
+            QVERIFY2(stops(qvsim), qvsim.readAllStandardError().constData());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+            QCOMPARE(
+                saved.value(QLatin1String("format")).toString(), QStringLiteral("qvsim-buchungen"));
+            QVERIFY(!saved.value(QLatin1String("pairs")).toArray().isEmpty());
+        }
+    }
+
+    void refusesAnUnreadableStateFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("buchungen.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[]");
+        file.close();
+        QProcess qvsim;
+        qvsim.start(QStringLiteral(QVSIM_EXECUTABLE),
+            { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state"), path });
+        QVERIFY(qvsim.waitForFinished(10000));
+        QCOMPARE(qvsim.exitCode(), 1);
+        QVERIFY(qvsim.readAllStandardError().startsWith("Buchungsdatei nicht lesbar"));
     }
 
     void refusesUnreadableData()
@@ -57,7 +111,7 @@ private Q_SLOTS:
         qvsim.start(QStringLiteral(QVSIM_EXECUTABLE), { QStringLiteral("--help") });
         QVERIFY(qvsim.waitForFinished(10000));
         const QByteArray help = qvsim.readAllStandardOutput();
-        for (const char *option : { "--port", "--data", "--latency", "--hash-password" })
+        for (const char *option : { "--port", "--data", "--latency", "--hash-password", "--state" })
             QVERIFY2(help.contains(option), option);
     }
 };
