@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -34,10 +36,18 @@ public:
     ~PaintWatch() override { _widget->removeEventFilter(this); }
 
     void clear() { _painted = false; }
-    /// Runs the event loop until the widget has been painted since clear().
-    bool wait(int timeoutMs = 10000) const
+    /// Runs the event loop until the widget has been painted since clear(). Unlike a test
+    /// wait it sleeps only until the next event, so it returns right after that paint.
+    bool wait(int timeoutMs = 10000)
     {
-        return QTest::qWaitFor([this] { return _painted; }, timeoutMs);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(timeoutMs);
+        while (!_painted && deadline.isActive()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return _painted;
     }
 
 protected:

@@ -1,6 +1,7 @@
 // Draws the terminal screen against the stand-in with the demo company and writes the
 // pictures of the documentation: the number entry, the employee view of staff number 4711
-// and the confirmation of her "Kommt", each in a dark and a light theme.
+// and the confirmation of her "Kommt", each in a dark and a light theme. She has to be
+// absent at the moment the pictures are taken.
 
 #include "demo_terminal.h"
 #include "ui/theme/app_theme.h"
@@ -61,10 +62,11 @@ bool save(DemoTerminal &terminal, const QDir &folder, const QString &name)
 std::optional<QString> shoot(const Scheme &scheme, const QDir &folder)
 {
     QString error;
-    // Just before eight on a Wednesday, when she has not come in yet.
-    const QDateTime morning(
-        DemoTerminal::wednesdayNoon().date(), QTime(7, 58), QTimeZone("Europe/Berlin"));
-    const std::unique_ptr<DemoTerminal> terminal = DemoTerminal::start(morning, &error);
+    // The screen's elapsed times read the wall clock, so the stand-in stands at the present
+    // minute; its demo history is generated relative to that moment.
+    const QDateTime now = QDateTime::currentDateTime().toTimeZone(QTimeZone("Europe/Berlin"));
+    const std::unique_ptr<DemoTerminal> terminal
+        = DemoTerminal::start(now.addSecs(-now.time().second()), &error);
     if (!terminal) {
         return error;
     }
