@@ -17,6 +17,7 @@
 
 #include <QCommandLineParser>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QTextStream>
 
 #include <cstdio>
@@ -57,6 +58,8 @@ T await(QCoro::Task<T> task)
 
 int main(int argc, char *argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     std::set_terminate(&writeCrashAndAbort);
     TerminalApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qvdazevodiro"));
@@ -124,6 +127,11 @@ int main(int argc, char *argv[])
 
     const bool kiosk = controller->current().kioskMode();
     DazevodiroApp window(*controller);
+    // How long a start takes on this device, for whoever looks after the terminal.
+    QObject::connect(&window, &DazevodiroApp::firstFramePainted, &window, [log, sinceStart] {
+        log.write(LogCategory::system,
+            QStringLiteral("Erstes Bild nach %1 ms seit Programmstart").arg(sinceStart.elapsed()));
+    });
     window.kiosk().prepareWindow(kiosk);
     if (kiosk) {
         window.kiosk().engage();

@@ -8,6 +8,8 @@
 #include "ui/theme/terminal_theme.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 DazevodiroApp::DazevodiroApp(SettingsController &settings, QWidget *parent)
@@ -28,6 +30,7 @@ DazevodiroApp::DazevodiroApp(SettingsController &settings, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_page);
+    _page->installEventFilter(this);
     connect(&settings, &SettingsController::changed, this, &DazevodiroApp::_applyTheme);
 }
 
@@ -37,4 +40,14 @@ void DazevodiroApp::_applyTheme()
         = TerminalTheme::build(appThemeFromName(_settings.current().themeName()));
     theme.applyTo(*qApp);
     setAutoFillBackground(true);
+}
+
+bool DazevodiroApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _page && event->type() == QEvent::Paint) {
+        _page->removeEventFilter(this);
+        // The page's children and the flush to the screen follow in the same pass.
+        QTimer::singleShot(0, this, &DazevodiroApp::firstFramePainted);
+    }
+    return QWidget::eventFilter(watched, event);
 }

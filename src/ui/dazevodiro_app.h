@@ -22,6 +22,13 @@ public:
     KioskMode &kiosk() { return *_kiosk; }
     TerminalPage &page() { return *_page; }
 
+Q_SIGNALS:
+    /// Once, when the terminal screen has been drawn completely for the first time.
+    void firstFramePainted();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void _applyTheme();
 

@@ -1,13 +1,8 @@
 #include "api/qv_api_client.h"
-#include "config/memory_secure_store.h"
-#include "config/settings_controller.h"
-#include "config/settings_store.h"
-#include "manual_clock.h"
+#include "demo_terminal.h"
 #include "punch_test_support.h"
 #include "services/punch_queue.h"
 #include "services/punch_service.h"
-#include "test_profile.h"
-#include "ui/activity_monitor.h"
 #include "ui/terminal_page.h"
 #include "ui/theme/terminal_theme.h"
 #include "ui/views/action_button.h"
@@ -19,19 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimeZone>
 #include <QTimer>
 
 using namespace std::chrono_literals;
 using namespace PunchTestSupport;
-
-namespace {
-
-const QTimeZone kBerlin("Europe/Berlin");
-/// A Wednesday on which staff number 4711 of the demo company has not come in yet.
-const QDateTime kNoon(QDate(2026, 3, 11), QTime(12, 0), kBerlin);
-
-} // namespace
 
 /// The terminal screen as a person uses it, against the stand-in server with the demo
 /// company, on a clock that stands still until the test moves it.
@@ -61,24 +47,18 @@ private Q_SLOTS:
 
 private:
     void makePage(TerminalSettings settings);
-    TerminalSettings baseSettings() const;
-    TerminalPageState &state() { return _page->state(); }
-    QWidget *child(const char *name) const;
+    TerminalSettings baseSettings() const { return _terminal->baseSettings(); }
+    TerminalPageState &state() { return _terminal->state(); }
+    QWidget *child(const char *name) const { return _terminal->child(name); }
     void clickKey(const char *name);
-    void typeAndEnter(const QString &digits);
+    void typeAndEnter(const QString &digits) { _terminal->typeAndEnter(digits); }
     /// Types the number, presses Enter and waits for the employee view.
     void identify(int staffNumber);
     void tap(const char *button);
     QString waitForFeedback();
     int requestsOf(const QString &method) const;
 
-    std::unique_ptr<TestProfile> _profile;
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<CompanyBackend> _company;
-    std::unique_ptr<SimHttpServer> _server;
-    std::unique_ptr<SettingsController> _settings;
-    std::unique_ptr<ActivityMonitor> _activity;
-    std::unique_ptr<TerminalPage> _page;
+    std::unique_ptr<DemoTerminal> _terminal;
 };
 
 void TestTerminalPage::initTestCase()
@@ -88,52 +68,19 @@ void TestTerminalPage::initTestCase()
 
 void TestTerminalPage::init()
 {
-    _profile = std::make_unique<TestProfile>();
-    _clock = std::make_unique<ManualClock>(kNoon);
     QString error;
-    _company = demoCompany(_clock->clock(), &error);
-    QVERIFY2(_company, qPrintable(error));
-    _server = std::make_unique<SimHttpServer>(_company.get());
-    QVERIFY(_server->listen() != 0);
-    _activity = std::make_unique<ActivityMonitor>();
+    _terminal = DemoTerminal::start(DemoTerminal::wednesdayNoon(), &error);
+    QVERIFY2(_terminal, qPrintable(error));
 }
 
 void TestTerminalPage::cleanup()
 {
-    _page.reset();
-    _settings.reset();
-    _activity.reset();
-    _server.reset();
-    _company.reset();
-    _clock.reset();
-    _profile.reset();
-}
-
-TerminalSettings TestTerminalPage::baseSettings() const
-{
-    return TerminalSettings()
-        .withBaseUrl(_server->baseUrl())
-        .withServiceUser(QStringLiteral("terminal"))
-        .withServicePassword(servicePassword())
-        .withTimezone(QStringLiteral("Europe/Berlin"));
+    _terminal.reset();
 }
 
 void TestTerminalPage::makePage(TerminalSettings settings)
 {
-    _settings = std::make_unique<SettingsController>(
-        SettingsStore(std::make_shared<MemorySecureStore>()), std::move(settings));
-    TerminalPageState::Options options;
-    options.clock = _clock->clock();
-    options.requestTimeout = 2s;
-    _page = std::make_unique<TerminalPage>(*_settings, *_activity, std::move(options));
-    _page->resize(1280, 860);
-    _page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(_page.get()));
-}
-
-QWidget *TestTerminalPage::child(const char *name) const
-{
-    return _page->findChild<QWidget *>(QLatin1String(name));
+    QVERIFY(_terminal->open(std::move(settings)));
 }
 
 void TestTerminalPage::clickKey(const char *name)
@@ -143,36 +90,26 @@ void TestTerminalPage::clickKey(const char *name)
     QTest::mouseClick(key, Qt::LeftButton);
 }
 
-void TestTerminalPage::typeAndEnter(const QString &digits)
-{
-    QTest::keyClicks(_page.get(), digits);
-    QTest::keyClick(_page.get(), Qt::Key_Return);
-}
-
 void TestTerminalPage::identify(int staffNumber)
 {
     typeAndEnter(QString::number(staffNumber));
-    QTRY_VERIFY_WITH_TIMEOUT(state().employee().has_value(), 10000);
-    QCOMPARE(state().employee()->persnr(), staffNumber);
+    QVERIFY(_terminal->waitForEmployee(staffNumber));
 }
 
 void TestTerminalPage::tap(const char *button)
 {
-    auto *action = _page->findChild<ActionButton *>(QLatin1String(button));
-    QVERIFY2(action && action->isEnabled(), button);
-    QTest::mouseClick(action, Qt::LeftButton);
+    QVERIFY2(_terminal->tap(button), button);
 }
 
 QString TestTerminalPage::waitForFeedback()
 {
-    const bool shown = QTest::qWaitFor(
-        [this] { return state().feedback().has_value() && !state().busy(); }, 10000);
-    return shown ? state().feedback()->message() : QStringLiteral("(keine Meldung)");
+    return _terminal->waitForFeedback() ? state().feedback()->message()
+                                        : QStringLiteral("(keine Meldung)");
 }
 
 int TestTerminalPage::requestsOf(const QString &method) const
 {
-    return int(_server->requestsFor(method).size());
+    return int(_terminal->server().requestsFor(method).size());
 }
 
 void TestTerminalPage::numberEntryFollowsTheKeys()
@@ -194,18 +131,18 @@ void TestTerminalPage::numberEntryFollowsTheKeys()
     clickKey("numpadClear");
     QCOMPARE(state().input(), QString());
     // Backspace on an empty entry changes nothing.
-    QTest::keyClick(_page.get(), Qt::Key_Backspace);
+    QTest::keyClick(&_terminal->page(), Qt::Key_Backspace);
     QCOMPARE(state().input(), QString());
 }
 
 void TestTerminalPage::otherKeysLeaveTheEntryAlone()
 {
     makePage(baseSettings());
-    QTest::keyClicks(_page.get(), QStringLiteral("12"));
-    QTest::keyClicks(_page.get(), QStringLiteral("ab-+ ²"));
-    QTest::keyClick(_page.get(), Qt::Key_Escape);
-    QTest::keyClick(_page.get(), Qt::Key_Tab);
-    QTest::keyClick(_page.get(), Qt::Key_F5);
+    QTest::keyClicks(&_terminal->page(), QStringLiteral("12"));
+    QTest::keyClicks(&_terminal->page(), QStringLiteral("ab-+ ²"));
+    QTest::keyClick(&_terminal->page(), Qt::Key_Escape);
+    QTest::keyClick(&_terminal->page(), Qt::Key_Tab);
+    QTest::keyClick(&_terminal->page(), Qt::Key_F5);
     QCOMPARE(state().input(), QStringLiteral("12"));
     QVERIFY(!state().employee());
 }
@@ -222,9 +159,9 @@ void TestTerminalPage::badgeWithTooManyDigitsIsRefused()
     QCOMPARE(requestsOf(QStringLiteral("GetUserByPersnr")), 0);
 
     // Backspace clears the overflow, and the entry is a normal one again.
-    QTest::keyClicks(_page.get(), QStringLiteral("1234567"));
+    QTest::keyClicks(&_terminal->page(), QStringLiteral("1234567"));
     QVERIFY(state().inputOverflowed());
-    QTest::keyClick(_page.get(), Qt::Key_Backspace);
+    QTest::keyClick(&_terminal->page(), Qt::Key_Backspace);
     QVERIFY(!state().inputOverflowed());
     QCOMPARE(state().input(), QStringLiteral("12345"));
 }
@@ -232,11 +169,11 @@ void TestTerminalPage::badgeWithTooManyDigitsIsRefused()
 void TestTerminalPage::enterOnEmptyEntryAsksForTheNumber()
 {
     makePage(baseSettings());
-    QTest::keyClick(_page.get(), Qt::Key_Enter);
+    QTest::keyClick(&_terminal->page(), Qt::Key_Enter);
     QCOMPARE(
         state().feedback()->message(), QStringLiteral("Bitte zuerst die Personalnummer eingeben."));
     // The next digit removes the message.
-    QTest::keyClicks(_page.get(), QStringLiteral("4"));
+    QTest::keyClicks(&_terminal->page(), QStringLiteral("4"));
     QVERIFY(!state().feedback());
 }
 
@@ -248,9 +185,9 @@ void TestTerminalPage::unknownNumbersLockAfterThreeTries()
         QStringLiteral("Personalnummer 4712 ist unbekannt. Bitte Eingabe prüfen."));
     // The digits stay, so that they can be corrected.
     QCOMPARE(state().input(), QStringLiteral("4712"));
-    QTest::keyClick(_page.get(), Qt::Key_Return);
+    QTest::keyClick(&_terminal->page(), Qt::Key_Return);
     waitForFeedback();
-    QTest::keyClick(_page.get(), Qt::Key_Return);
+    QTest::keyClick(&_terminal->page(), Qt::Key_Return);
     QCOMPARE(waitForFeedback(),
         QStringLiteral("Zu viele Fehlversuche. Bitte in 30 Sekunden erneut versuchen."));
     const int asked = requestsOf(QStringLiteral("GetUserByPersnr"));
@@ -278,17 +215,17 @@ void TestTerminalPage::badgeReaderIdentifiesAndEachBookingIsConfirmed()
     QCOMPARE(state().feedback()->kind(), FeedbackKind::success);
     QCOMPARE(state().status()->presenceState(), PresenceState::present);
 
-    _clock->advance(5min);
+    _terminal->clock().advance(5min);
     tap("punchPause");
     QCOMPARE(waitForFeedback(), QStringLiteral("Pause gebucht um 12:05 Uhr."));
     QCOMPARE(state().status()->presenceState(), PresenceState::onBreak);
 
-    _clock->advance(31min);
+    _terminal->clock().advance(31min);
     tap("punchPause");
     QCOMPARE(waitForFeedback(),
         QStringLiteral("Pause beendet um 12:36 Uhr. Die Pause hat 31 Minuten gedauert."));
 
-    _clock->advance(2h);
+    _terminal->clock().advance(2h);
     tap("punchLeave");
     const QString leave = waitForFeedback();
     QVERIFY2(leave.startsWith(QStringLiteral("Geht gebucht um 14:36 Uhr. ")), qPrintable(leave));
@@ -325,8 +262,8 @@ void TestTerminalPage::secondTapWhileBookingIsDropped()
 {
     makePage(baseSettings());
     identify(4711);
-    _server->setLatency(300ms);
-    auto *come = _page->findChild<ActionButton *>(QStringLiteral("punchCome"));
+    _terminal->server().setLatency(300ms);
+    auto *come = _terminal->page().findChild<ActionButton *>(QStringLiteral("punchCome"));
     QTest::mouseClick(come, Qt::LeftButton);
     state().punch(PunchAction::come);
     QTest::mouseClick(come, Qt::LeftButton);
@@ -339,10 +276,10 @@ void TestTerminalPage::unreachableServerQueuesTheBookingWithTheTapTime()
 {
     makePage(baseSettings());
     identify(4711);
-    _server->script(QStringLiteral("WTPunchIn"), SimScript::dropped());
+    _terminal->server().script(QStringLiteral("WTPunchIn"), SimScript::dropped());
     tap("punchCome");
     // Sending takes a while; the tap's moment is what is kept.
-    _clock->advance(3s);
+    _terminal->clock().advance(3s);
     const QString message = waitForFeedback();
     QVERIFY2(message.contains(QStringLiteral("— vorgemerkt. Der Server ist gerade nicht "
                                              "erreichbar; die Buchung wird automatisch "
@@ -355,7 +292,7 @@ void TestTerminalPage::unreachableServerQueuesTheBookingWithTheTapTime()
     QCOMPARE(pending.first().stamptime(), QStringLiteral("2026-03-11T12:00:00"));
     QCOMPARE(pending.first().action(), PendingAction::come);
 
-    auto *badge = _page->findChild<StatusBadge *>(QStringLiteral("queueBadge"));
+    auto *badge = _terminal->page().findChild<StatusBadge *>(QStringLiteral("queueBadge"));
     QVERIFY(badge);
     QCOMPARE(badge->label(), QStringLiteral("1"));
 }
@@ -364,7 +301,7 @@ void TestTerminalPage::confirmationReturnsToTheEntryUnlessTouched()
 {
     makePage(baseSettings());
     identify(4711);
-    auto *countdown = _page->findChild<LogoutTimer *>(QStringLiteral("logoutTimer"));
+    auto *countdown = _terminal->page().findChild<LogoutTimer *>(QStringLiteral("logoutTimer"));
     QVERIFY(countdown->isVisible());
     QCOMPARE(countdown->seconds(), 30);
 
@@ -453,7 +390,7 @@ void TestTerminalPage::garbageAndSilenceFromTheServerAreShown()
     QFETCH(bool, hang);
     QFETCH(QString, message);
     makePage(baseSettings());
-    _server->script(QStringLiteral("GetUserByPersnr"),
+    _terminal->server().script(QStringLiteral("GetUserByPersnr"),
         hang ? SimScript::delayed(60s) : SimScript::answer(200, "<html>kaputt"));
     typeAndEnter(QStringLiteral("4711"));
     QCOMPARE(waitForFeedback(), message);
@@ -461,8 +398,8 @@ void TestTerminalPage::garbageAndSilenceFromTheServerAreShown()
     // The terminal stays usable.
     QVERIFY(!state().busy());
     QVERIFY(child("numpadSubmit")->isVisible());
-    _server->clearScripts();
-    QTest::keyClick(_page.get(), Qt::Key_Return);
+    _terminal->server().clearScripts();
+    QTest::keyClick(&_terminal->page(), Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(state().employee().has_value(), 10000);
 }
 

@@ -1,0 +1,111 @@
+#include "demo_terminal.h"
+
+#include "config/memory_secure_store.h"
+#include "config/settings_store.h"
+#include "punch_test_support.h"
+#include "ui/views/action_button.h"
+
+#include <QTest>
+#include <QTimeZone>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+QDateTime DemoTerminal::wednesdayNoon()
+{
+    return QDateTime(QDate(2026, 3, 11), QTime(12, 0), QTimeZone("Europe/Berlin"));
+}
+
+DemoTerminal::DemoTerminal(const QDateTime &now)
+    : _clock(now)
+{ }
+
+DemoTerminal::~DemoTerminal() = default;
+
+std::unique_ptr<DemoTerminal> DemoTerminal::start(const QDateTime &now, QString *error)
+{
+    std::unique_ptr<DemoTerminal> terminal(new DemoTerminal(now));
+    terminal->_company = PunchTestSupport::demoCompany(terminal->_clock.clock(), error);
+    if (!terminal->_company) {
+        return nullptr;
+    }
+    terminal->_server = std::make_unique<SimHttpServer>(terminal->_company.get());
+    if (terminal->_server->listen() == 0) {
+        *error = QStringLiteral("Kein freier Port auf 127.0.0.1");
+        return nullptr;
+    }
+    terminal->_activity = std::make_unique<ActivityMonitor>();
+    return terminal;
+}
+
+TerminalSettings DemoTerminal::baseSettings() const
+{
+    return TerminalSettings()
+        .withBaseUrl(_server->baseUrl())
+        .withServiceUser(QStringLiteral("terminal"))
+        .withServicePassword(PunchTestSupport::servicePassword())
+        .withTimezone(QStringLiteral("Europe/Berlin"));
+}
+
+bool DemoTerminal::open(TerminalSettings settings, QSize size)
+{
+    close();
+    _settings = std::make_unique<SettingsController>(
+        SettingsStore(std::make_shared<MemorySecureStore>()), std::move(settings));
+    TerminalPageState::Options options;
+    options.clock = _clock.clock();
+    options.requestTimeout = 2s;
+    _page = std::make_unique<TerminalPage>(*_settings, *_activity, std::move(options));
+    _page->resize(size);
+    _page->show();
+    return QTest::qWaitForWindowExposed(_page.get());
+}
+
+void DemoTerminal::close()
+{
+    _page.reset();
+    _settings.reset();
+}
+
+QWidget *DemoTerminal::child(const char *name) const
+{
+    return _page->findChild<QWidget *>(QLatin1String(name));
+}
+
+void DemoTerminal::typeAndEnter(const QString &digits)
+{
+    QTest::keyClicks(_page.get(), digits);
+    QTest::keyClick(_page.get(), Qt::Key_Return);
+}
+
+bool DemoTerminal::waitForEmployee(int staffNumber, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [this, staffNumber] {
+            return state().employee().has_value() && state().employee()->persnr() == staffNumber;
+        },
+        timeoutMs);
+}
+
+bool DemoTerminal::tap(const char *button)
+{
+    auto *action = _page->findChild<ActionButton *>(QLatin1String(button));
+    if (!action || !action->isEnabled()) {
+        return false;
+    }
+    QTest::mouseClick(action, Qt::LeftButton);
+    return true;
+}
+
+bool DemoTerminal::waitForFeedback(int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [this] { return state().feedback().has_value() && !state().busy(); }, timeoutMs);
+}
+
+bool DemoTerminal::returnToNumberEntry(int timeoutMs)
+{
+    QTest::keyClick(_page.get(), Qt::Key_Escape);
+    return QTest::qWaitFor([this] { return !state().employee().has_value(); }, timeoutMs);
+}

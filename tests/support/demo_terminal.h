@@ -1,0 +1,69 @@
+#pragma once
+
+#include "company/company_backend.h"
+#include "config/settings_controller.h"
+#include "config/terminal_settings.h"
+#include "http/sim_http_server.h"
+#include "manual_clock.h"
+#include "test_profile.h"
+#include "ui/activity_monitor.h"
+#include "ui/terminal_page.h"
+
+#include <QDateTime>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+/// The real terminal screen against the stand-in server with the demo company, in a fresh
+/// profile, on a clock that stands still until it is moved. Secrets live in memory only.
+/// The screen is driven as a person would: keys and taps on widgets found by object name.
+class DemoTerminal
+{
+public:
+    /// A Wednesday noon in Berlin on which staff number 4711 has not come in yet.
+    static QDateTime wednesdayNoon();
+
+    /// The stand-in listening on 127.0.0.1 with the demo company at `now`; null, with
+    /// `error` set, when the company cannot be read or no port is free.
+    static std::unique_ptr<DemoTerminal> start(const QDateTime &now, QString *error);
+    ~DemoTerminal();
+    DemoTerminal(const DemoTerminal &) = delete;
+    DemoTerminal &operator=(const DemoTerminal &) = delete;
+
+    /// Settings that reach the stand-in with the demo service account.
+    TerminalSettings baseSettings() const;
+
+    /// Shows a new screen with these settings at `size` and waits until it is exposed;
+    /// false when the window never appeared.
+    bool open(TerminalSettings settings, QSize size = QSize(1280, 860));
+
+    ManualClock &clock() { return _clock; }
+    SimHttpServer &server() { return *_server; }
+    TerminalPage &page() { return *_page; }
+    TerminalPageState &state() { return _page->state(); }
+    QWidget *child(const char *name) const;
+
+    void typeAndEnter(const QString &digits);
+    /// Runs the event loop until the employee view shows `staffNumber`.
+    bool waitForEmployee(int staffNumber, int timeoutMs = 10000);
+    /// Clicks the enabled action button of that name; false when there is none.
+    bool tap(const char *button);
+    /// Runs the event loop until a feedback is shown and no action runs; false on timeout.
+    bool waitForFeedback(int timeoutMs = 10000);
+    /// Ends the session with Escape and waits for the number entry.
+    bool returnToNumberEntry(int timeoutMs = 10000);
+    /// Closes the screen; its services stop with it.
+    void close();
+
+private:
+    explicit DemoTerminal(const QDateTime &now);
+
+    TestProfile _profile;
+    ManualClock _clock;
+    std::unique_ptr<CompanyBackend> _company;
+    std::unique_ptr<SimHttpServer> _server;
+    std::unique_ptr<SettingsController> _settings;
+    std::unique_ptr<ActivityMonitor> _activity;
+    std::unique_ptr<TerminalPage> _page;
+};
