@@ -47,6 +47,7 @@ TerminalPage::TerminalPage(SettingsController &settings, ActivityMonitor &activi
         options.dialogParent = this;
     }
     _state = new TerminalPageState(settings, std::move(options), this);
+    _employee->setClock(_state->clock());
     _header = new TerminalHeader(_state->connection(), _main);
 
     _views->addWidget(_identify);
@@ -169,6 +170,9 @@ void TerminalPage::_refresh()
 void TerminalPage::_refreshClock()
 {
     _header->setTime(_state->now());
+    if (_state->employee()) {
+        _employee->refreshTime();
+    }
     const auto countdown = _state->logoutCountdown();
     _countdown->setVisible(countdown.has_value());
     if (countdown) {

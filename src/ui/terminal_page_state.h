@@ -93,6 +93,7 @@ public:
     std::optional<TerminalButton> pendingButton() const { return _pendingButton; }
     bool dimmed() const { return _dimmed; }
     const QDateTime &now() const { return _now; }
+    const Clock &clock() const { return _clock; }
     bool nfcActive() const { return _nfcActive; }
     /// The battery level while the battery is low, else none.
     std::optional<int> lowBatteryLevel() const;

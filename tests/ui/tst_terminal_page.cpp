@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ctime>
+
 using namespace std::chrono_literals;
 using namespace PunchTestSupport;
 
@@ -63,6 +65,9 @@ private:
 
 void TestTerminalPage::initTestCase()
 {
+    // The terminal stands in the company's zone: server times are wall-clock times there.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
     TerminalTheme::build(AppTheme::dark).applyTo(*qApp);
 }
 
@@ -214,8 +219,12 @@ void TestTerminalPage::badgeReaderIdentifiesAndEachBookingIsConfirmed()
     QVERIFY2(come.endsWith(QStringLiteral(", Anna!")), qPrintable(come));
     QCOMPARE(state().feedback()->kind(), FeedbackKind::success);
     QCOMPARE(state().status()->presenceState(), PresenceState::present);
+    _terminal->clock().advance(4min);
+    // The card follows the page's clock on its tick, not the wall clock of the machine.
+    QTRY_COMPARE(_terminal->page().findChild<QLabel *>(QStringLiteral("presenceSince"))->text(),
+        QStringLiteral("seit 0:04 Std."));
 
-    _terminal->clock().advance(5min);
+    _terminal->clock().advance(1min);
     tap("punchPause");
     QCOMPARE(waitForFeedback(), QStringLiteral("Pause gebucht um 12:05 Uhr."));
     QCOMPARE(state().status()->presenceState(), PresenceState::onBreak);
@@ -342,13 +351,13 @@ void TestTerminalPage::passwordPromptGuardsTheEmployee()
     typeAndEnter(QStringLiteral("4711"));
     QLineEdit *field = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (field = _page->findChild<QLineEdit *>(QStringLiteral("passwordField"))), 10000);
+        (field = _terminal->page().findChild<QLineEdit *>(QStringLiteral("passwordField"))), 10000);
     QTRY_VERIFY(field->isVisible() && field->isEnabled());
     QVERIFY(!state().employee());
 
     QTest::keyClicks(field, QStringLiteral("falsch"));
     QTest::keyClick(field, Qt::Key_Return);
-    auto *error = _page->findChild<QLabel *>(QStringLiteral("passwordError"));
+    auto *error = _terminal->page().findChild<QLabel *>(QStringLiteral("passwordError"));
     QVERIFY(error);
     QTRY_VERIFY_WITH_TIMEOUT(!error->text().isEmpty(), 10000);
     QVERIFY(field->text().isEmpty());
@@ -359,17 +368,18 @@ void TestTerminalPage::passwordPromptGuardsTheEmployee()
     QTest::keyClick(field, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(state().employee().has_value(), 10000);
     QCOMPARE(state().employee()->persnr(), 4711);
-    QTRY_VERIFY(!_page->findChild<QLineEdit *>(QStringLiteral("passwordField")));
+    QTRY_VERIFY(!_terminal->page().findChild<QLineEdit *>(QStringLiteral("passwordField")));
 
     // Cancelling leaves the number entry as it was before the prompt.
     tap("doneButton");
     QTRY_VERIFY(!state().employee());
     typeAndEnter(QStringLiteral("4711"));
-    QTRY_VERIFY_WITH_TIMEOUT(_page->findChild<QWidget *>(QStringLiteral("passwordCancel")), 10000);
-    auto *cancel = _page->findChild<QPushButton *>(QStringLiteral("passwordCancel"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        _terminal->page().findChild<QWidget *>(QStringLiteral("passwordCancel")), 10000);
+    auto *cancel = _terminal->page().findChild<QPushButton *>(QStringLiteral("passwordCancel"));
     QTRY_VERIFY(cancel->isEnabled());
     QTest::mouseClick(cancel, Qt::LeftButton);
-    QTRY_VERIFY(!_page->findChild<QWidget *>(QStringLiteral("passwordCancel")));
+    QTRY_VERIFY(!_terminal->page().findChild<QWidget *>(QStringLiteral("passwordCancel")));
     QVERIFY(!state().employee());
     QCOMPARE(state().input(), QString());
 }

@@ -48,6 +48,16 @@ void EmployeeCard::setEmployee(
     _staffNumber->setText(QStringLiteral("Personalnummer: %1").arg(employee.persnr()));
 }
 
+void EmployeeCard::setClock(const Clock &clock)
+{
+    _presence->setClock(clock);
+}
+
+void EmployeeCard::refreshTime()
+{
+    _presence->refreshTime();
+}
+
 void EmployeeCard::setStatus(const std::optional<UserStatus> &status, const QString &workplaceName)
 {
     _presence->setStatus(status, workplaceName);

@@ -2,6 +2,7 @@
 
 #include "api/employee.h"
 #include "api/user_status.h"
+#include "util/clock.h"
 
 #include <QWidget>
 
@@ -22,6 +23,8 @@ public:
     void setEmployee(
         const Employee &employee, const QString &photoFile, const QByteArray &photoBytes);
     void setStatus(const std::optional<UserStatus> &status, const QString &workplaceName);
+    void setClock(const Clock &clock);
+    void refreshTime();
 
 private:
     Avatar *_avatar;

@@ -104,6 +104,16 @@ void EmployeeView::setEmployee(
     _card->setEmployee(employee, photoFile, photoBytes);
 }
 
+void EmployeeView::setClock(const Clock &clock)
+{
+    _card->setClock(clock);
+}
+
+void EmployeeView::refreshTime()
+{
+    _card->refreshTime();
+}
+
 void EmployeeView::setStatus(const std::optional<UserStatus> &status, const QString &workplaceName)
 {
     _status = status;

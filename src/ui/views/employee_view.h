@@ -4,6 +4,7 @@
 #include "api/user_status.h"
 #include "ui/punch_action_texts.h"
 #include "ui/terminal_button.h"
+#include "util/clock.h"
 
 #include <QWidget>
 
@@ -39,6 +40,10 @@ public:
     void setEmployee(
         const Employee &employee, const QString &photoFile, const QByteArray &photoBytes);
     void setStatus(const std::optional<UserStatus> &status, const QString &workplaceName);
+    /// The clock the presence times are measured against.
+    void setClock(const Clock &clock);
+    /// Redraws the times that follow the clock.
+    void refreshTime();
     /// The button whose action runs; none when nothing runs.
     void setPending(std::optional<TerminalButton> pending);
     void setTodayNote(const std::optional<QString> &note);

@@ -95,8 +95,22 @@ QString PresenceBadge::stateText(const UserStatus &status)
     return status.hasOpenStamp() ? QStringLiteral("Anwesend") : QStringLiteral("Abwesend");
 }
 
+void PresenceBadge::refreshTime()
+{
+    if (!_status || _compact || !_status->lastStampTime()) {
+        return;
+    }
+    const QDateTime &last = *_status->lastStampTime();
+    const bool running
+        = _status->hasOpenStamp() || _status->presenceState() == PresenceState::present;
+    _since->setText(running
+            ? QStringLiteral("seit %1").arg(formatElapsed(last, _clock))
+            : QStringLiteral("letzte Buchung %1").arg(formatLastStamp(last, _clock)));
+}
+
 void PresenceBadge::setStatus(const std::optional<UserStatus> &status, const QString &workplaceName)
 {
+    _status = status;
     _loading->setVisible(!status);
     _pill->setVisible(status.has_value());
     const bool showDetails = status && !_compact;
@@ -122,12 +136,7 @@ void PresenceBadge::setStatus(const std::optional<UserStatus> &status, const QSt
     if (!showDetails) {
         return;
     }
-    if (const auto &last = status->lastStampTime()) {
-        const bool running
-            = status->hasOpenStamp() || status->presenceState() == PresenceState::present;
-        _since->setText(running ? QStringLiteral("seit %1").arg(formatElapsed(*last))
-                                : QStringLiteral("letzte Buchung %1").arg(formatLastStamp(*last)));
-    }
+    refreshTime();
     const double hours
         = status->hasOpenStamp() ? status->totalHoursDayWithCurrent() : status->totalHoursDay();
     _today->setText(QStringLiteral("heute %1 Std.").arg(formatHours(hours)));
