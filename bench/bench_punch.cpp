@@ -14,6 +14,7 @@
 #include "services/punch_service.h"
 #include "services/terminal_log.h"
 #include "services/time_account.h"
+#include "util/blocking_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -102,12 +103,12 @@ void identifyWithStatus(benchmark::State &state)
     const std::chrono::milliseconds latency(state.range(0));
     Terminal terminal(latency);
     // The first identification also logs in; the terminal does that once per token.
-    QCoro::waitFor(identify(terminal.service.get()));
+    blockingWait(identify(terminal.service.get()));
 
     QElapsedTimer elapsed;
     elapsed.start();
     for (auto _ : state)
-        QCoro::waitFor(identify(terminal.service.get()));
+        blockingWait(identify(terminal.service.get()));
     if (latency > 0ms) {
         const double perCall = double(elapsed.nsecsElapsed()) / double(state.iterations());
         const double twoRoundTrips = 2.0 * double(std::chrono::nanoseconds(latency).count());
@@ -140,7 +141,7 @@ void flushQueuedPunches(benchmark::State &state)
         QTemporaryDir profile;
         AppPaths::setProfile(profile.path());
         Terminal terminal(0ms);
-        const QString userNr = QCoro::waitFor(userNrOf4711(terminal.service.get()));
+        const QString userNr = blockingWait(userNrOf4711(terminal.service.get()));
         const QList<PendingPunch> punches = queuedDay(userNr);
         if (!PendingPunchStore().save(punches))
             qFatal("Warteschlange nicht speicherbar");
@@ -149,7 +150,7 @@ void flushQueuedPunches(benchmark::State &state)
         PunchQueue queue(log, *terminal.service);
         state.ResumeTiming();
 
-        QCoro::waitFor(queue.flush());
+        blockingWait(queue.flush());
 
         state.PauseTiming();
         if (queue.count() != 0 || !log.lastErrors().isEmpty())
@@ -180,14 +181,14 @@ void monthDayDetails(benchmark::State &state)
 {
     const bool warm = state.range(0) != 0;
     Terminal terminal(0ms);
-    const QString userNr = QCoro::waitFor(userNrOf4711(terminal.service.get()));
+    const QString userNr = blockingWait(userNrOf4711(terminal.service.get()));
     qint64 requests = 0;
     QObject::connect(&terminal.server, &SimHttpServer::requestReceived,
         [&requests](const SimRequest &) { ++requests; });
     auto cache = std::make_unique<HolidayCache>(*terminal.client);
     if (warm) {
         TimeAccount account(*terminal.client, *cache);
-        QCoro::waitFor(loadMonth(&account, userNr));
+        blockingWait(loadMonth(&account, userNr));
     }
     requests = 0;
     QElapsedTimer elapsed;
@@ -200,7 +201,7 @@ void monthDayDetails(benchmark::State &state)
         }
         TimeAccount account(*terminal.client, *cache);
         elapsed.start();
-        QCoro::waitFor(loadMonth(&account, userNr));
+        blockingWait(loadMonth(&account, userNr));
         nanoseconds += elapsed.nsecsElapsed();
     }
     const double iterations = double(state.iterations());

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Configures, builds and runs every test. In CI (CI=true) warnings are errors and the
-# suite runs a second time in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Configures, builds and runs every test. In CI (CI=true) the one build has warnings as
+# errors, AddressSanitizer with leak detection and UndefinedBehaviorSanitizer; elsewhere it
+# is the plain build that scripts/run.sh and the benchmarks use.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-# ccache hits across fresh clones in other folders.
+# ccache hits across fresh clones in other folders: paths below the clone are rewritten to
+# relative ones and the working directory is left out of the hash.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,time_macros
 run_suite() {
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
@@ -16,9 +19,16 @@ run_suite() {
 }
 
 if [ "${CI:-}" = "true" ]; then
-    run_suite build-ci -DQV_WERROR=ON
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        run_suite build-asan -DQV_WERROR=ON -DQV_SANITIZE=ON -DQV_BUILD_BENCH=OFF
+    ccache -z >/dev/null 2>&1 || true
+    # No precompiled headers: their image holds absolute paths, so ccache could not reuse a
+    # result in a clone at another place. Line tables (-g1) are enough for the sanitizers'
+    # stack traces and keep objects and links small.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
+    export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    run_suite build-ci -DQV_WERROR=ON -DQV_SANITIZE=ON -DQV_PCH=OFF \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    ccache -s 2>/dev/null | grep -E -i 'hits|misses' || true
 else
     run_suite build
 fi

@@ -58,7 +58,12 @@ int main(int argc, char *argv[])
                        "und schreibt sie beim Beenden hinein, sodass ein Neustart die Stempel "
                        "behält."),
         QStringLiteral("datei"));
-    parser.addOptions({ port, data, latency, hash, state });
+    const QCommandLineOption minimumPair(QStringLiteral("min-pair"),
+        QStringLiteral("Kommt und Geht mit weniger als so vielen Sekunden Abstand löschen "
+                       "einander (Standard %1).")
+            .arg(StampBook::defaultMinimumPair.count()),
+        QStringLiteral("sekunden"), QString::number(StampBook::defaultMinimumPair.count()));
+    parser.addOptions({ port, data, latency, hash, state, minimumPair });
     parser.process(app);
 
     if (parser.isSet(hash))
@@ -68,8 +73,11 @@ int main(int argc, char *argv[])
     const uint portNumber = parser.value(port).toUInt(&portOk);
     bool latencyOk = false;
     const int latencyMs = parser.value(latency).toInt(&latencyOk);
-    if (!portOk || portNumber > 65535 || !latencyOk || latencyMs < 0) {
-        std::fprintf(stderr, "Ungültiger Wert für --port oder --latency.\n");
+    bool minimumPairOk = false;
+    const int minimumPairSeconds = parser.value(minimumPair).toInt(&minimumPairOk);
+    if (!portOk || portNumber > 65535 || !latencyOk || latencyMs < 0 || !minimumPairOk
+        || minimumPairSeconds < 0) {
+        std::fprintf(stderr, "Ungültiger Wert für --port, --latency oder --min-pair.\n");
         return 2;
     }
 
@@ -79,6 +87,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Firmendaten nicht lesbar: %s\n", qPrintable(error));
         return 1;
     }
+    backend->state().stamps().setMinimumPair(std::chrono::seconds(minimumPairSeconds));
     const StateFile stateFile(parser.value(state));
     const bool keepState = parser.isSet(state);
     if (keepState && stateFile.exists() && !stateFile.load(backend->state(), &error)) {

@@ -10,11 +10,9 @@ namespace {
 
 using Type = RpcParam::Type;
 
-const QString userParam = QStringLiteral("user_nr");
-
 QJsonValue calculate(RpcContext &context)
 {
-    const StaffAccount &account = context.employee(context.text(userParam));
+    const StaffAccount &account = context.employee(context.text(RpcContext::userParam));
     const QDate day = context.day(QStringLiteral("sItemdate"));
     CompanyState &state = context.state();
     // Without employment, or for a day still ahead, the server quietly makes no total.
@@ -38,7 +36,7 @@ QJsonValue monthRequest(RpcContext &context)
 
 QJsonValue unaccountedTimes(RpcContext &context)
 {
-    const StaffAccount &account = context.employee(context.text(userParam));
+    const StaffAccount &account = context.employee(context.text(RpcContext::userParam));
     int year = 0;
     const int month = context.month(QStringLiteral("year"), QStringLiteral("month"), &year);
     return AccountFigures(context.state()).month(account, year, month).openPairs;
@@ -46,12 +44,13 @@ QJsonValue unaccountedTimes(RpcContext &context)
 
 QJsonValue overtimeNotAccounted(RpcContext &context)
 {
-    return AccountFigures(context.state()).notAccounted(context.employee(context.text(userParam)));
+    return AccountFigures(context.state())
+        .notAccounted(context.employee(context.text(RpcContext::userParam)));
 }
 
 QJsonValue confirm(RpcContext &context)
 {
-    const StaffAccount &account = context.employee(context.text(userParam));
+    const StaffAccount &account = context.employee(context.text(RpcContext::userParam));
     int year = 0;
     const int month = context.month(QStringLiteral("year"), QStringLiteral("month"), &year);
     CompanyState &state = context.state();
@@ -65,21 +64,21 @@ void AccountMethods::addTo(RpcDispatcher &dispatcher)
 {
     const QString view = QStringLiteral("R_WORKTIMETOTAL_VIEW");
     const QString seeAll = QStringLiteral("R_WORKTIMETOTAL_SEEALL");
-    const RpcParam user{ userParam, Type::guid };
+    const RpcParam user{ RpcContext::userParam, Type::guid };
     const RpcParam year{ QStringLiteral("year"), Type::integer };
     const RpcParam month{ QStringLiteral("month"), Type::integer };
 
     dispatcher.add({ QStringLiteral("WTWorktimeTotalCalculateAndAdd"),
-        { user, { QStringLiteral("sItemdate"), Type::text } }, view, seeAll, userParam,
+        { user, { QStringLiteral("sItemdate"), Type::text } }, view, seeAll, RpcContext::userParam,
         calculate });
     dispatcher.add({ QStringLiteral("WTMonthtotalRequestGetByYearMonth"),
         { { QStringLiteral("auser_nr"), Type::guid }, { QStringLiteral("ayear"), Type::integer },
             { QStringLiteral("amonth"), Type::integer } },
         view, seeAll, QStringLiteral("auser_nr"), monthRequest });
     dispatcher.add({ QStringLiteral("WTMonthtotalRequestHasUnaccountedTimes"),
-        { user, year, month }, view, seeAll, userParam, unaccountedTimes });
+        { user, year, month }, view, seeAll, RpcContext::userParam, unaccountedTimes });
     dispatcher.add({ QStringLiteral("WTOvertimeAccountGetTotalHoursNotAccounted"), { user },
-        QStringLiteral("R_OVERTIME_VIEW"), seeAll, userParam, overtimeNotAccounted });
+        QStringLiteral("R_OVERTIME_VIEW"), seeAll, RpcContext::userParam, overtimeNotAccounted });
     dispatcher.add({ QStringLiteral("WTWorktimeConfirmWorktimes"), { user, year, month },
         QStringLiteral("R_WORKTIME_CAN_CONFIRM_TIMES"), {}, {}, confirm });
 }

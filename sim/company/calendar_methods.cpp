@@ -9,18 +9,17 @@ namespace {
 
 using Type = RpcParam::Type;
 
-const QString userParam = QStringLiteral("user_nr");
 const QString dayParam = QStringLiteral("sitemdate");
 
 std::optional<PublicHoliday> holidayOf(RpcContext &context)
 {
-    context.employee(context.text(userParam));
+    context.employee(context.text(RpcContext::userParam));
     return context.state().company().calendar().on(context.day(dayParam));
 }
 
 QJsonValue isWorkday(RpcContext &context)
 {
-    const StaffAccount &account = context.employee(context.text(userParam));
+    const StaffAccount &account = context.employee(context.text(RpcContext::userParam));
     const QDate day = context.day(dayParam);
     const Company &company = context.state().company();
     const WorkModel *model = company.modelOf(account);
@@ -31,7 +30,7 @@ QJsonValue isWorkday(RpcContext &context)
 
 QJsonValue canWorkOnHolidays(RpcContext &context)
 {
-    const StaffAccount &account = context.employee(context.text(userParam));
+    const StaffAccount &account = context.employee(context.text(RpcContext::userParam));
     context.day(dayParam);
     const WorkModel *model = context.state().company().modelOf(account);
     return model && model->canWorkOnHolidays();
@@ -39,7 +38,7 @@ QJsonValue canWorkOnHolidays(RpcContext &context)
 
 QJsonValue employment(RpcContext &context)
 {
-    const StaffAccount &account = context.employee(context.text(userParam));
+    const StaffAccount &account = context.employee(context.text(RpcContext::userParam));
     if (!account.employedOn(context.day(dayParam)))
         return QJsonValue::Null;
     return RecordJson::employment(account, context.state());
@@ -66,7 +65,7 @@ QJsonValue halfday(RpcContext &context)
 
 void CalendarMethods::addTo(RpcDispatcher &dispatcher)
 {
-    const QList<RpcParam> params{ { userParam, Type::guid }, { dayParam, Type::text } };
+    const QList<RpcParam> params{ { RpcContext::userParam, Type::guid }, { dayParam, Type::text } };
     const QString model = QStringLiteral("R_WORKMODEL_VIEW");
     const QString holidays = QStringLiteral("R_HOLIDAY_VIEW");
     dispatcher.add(

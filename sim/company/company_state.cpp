@@ -21,6 +21,7 @@ void CompanyState::recalculate(const QString &userNr, QDate day)
 void CompanyState::restore(StampBook stamps, AbsenceBook absences, QList<VacationRequest> vacations,
     MonthRequestBook months)
 {
+    stamps.setMinimumPair(_stamps.minimumPair());
     _stamps = std::move(stamps);
     _absences = std::move(absences);
     _vacations.restore(std::move(vacations));

@@ -14,6 +14,9 @@ struct StaffAccount;
 class RpcContext
 {
 public:
+    /// The parameter that names the employee in most methods.
+    static inline const QString userParam = QStringLiteral("user_nr");
+
     RpcContext(CompanyState &state, const StaffAccount &caller, const QJsonObject &params);
 
     CompanyState &state() const { return _state; }

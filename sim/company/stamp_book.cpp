@@ -3,6 +3,8 @@
 #include "company/company_ids.h"
 #include "company/refusal.h"
 
+#include <QTimeZone>
+
 #include <algorithm>
 
 namespace {
@@ -120,7 +122,7 @@ bool StampBook::punchOut(const Punch &punch, const QDateTime &now)
     if (!running)
         throw notStampedIn();
     _checkTime(punch.userNr, punch.at, now);
-    if (!running->isBreak() && running->from.secsTo(punch.at) < minimumPair.count()) {
+    if (!running->isBreak() && running->from.secsTo(punch.at) < _minimumPair.count()) {
         _remove(running->pairNr);
         return true;
     }

@@ -19,8 +19,8 @@ public:
 
     /// An open pair counts as running for this long; older open pairs are forgotten punch-outs.
     static constexpr std::chrono::hours activeWindow{ 16 };
-    /// A come and a leave closer than this delete each other.
-    static constexpr std::chrono::seconds minimumPair{ 60 };
+    /// A come and a leave closer than this delete each other, unless set otherwise.
+    static constexpr std::chrono::seconds defaultMinimumPair{ 60 };
     /// Stamps may lie this far ahead of the server's clock (terminal clocks drift).
     static constexpr std::chrono::minutes futureTolerance{ 15 };
 
@@ -56,6 +56,10 @@ public:
     Presence presence(const QString &userNr, const QDateTime &now) const;
     QDateTime lastStamp(const QString &userNr) const;
 
+    std::chrono::seconds minimumPair() const { return _minimumPair; }
+    /// Tests that book come and leave in quick succession set this low.
+    void setMinimumPair(std::chrono::seconds gap) { _minimumPair = gap; }
+
     /// A pair of the generated history, taken as it is.
     void add(const StampPair &pair);
     void punchIn(const Punch &punch, bool force, const QDateTime &now);
@@ -79,4 +83,5 @@ private:
     QDateTime _nextFrom(const StampPair &after) const;
 
     QHash<QString, QMap<QDate, QList<StampPair>>> _pairs; // user key → day → pairs by time
+    std::chrono::seconds _minimumPair = defaultMinimumPair;
 };

@@ -15,11 +15,9 @@ namespace {
 
 using Type = RpcParam::Type;
 
-const QString userParam = QStringLiteral("user_nr");
-
 const StaffAccount &stamper(const RpcContext &context)
 {
-    const StaffAccount &account = context.employee(context.text(userParam));
+    const StaffAccount &account = context.employee(context.text(RpcContext::userParam));
     if (!account.worktime)
         throw Refusal{ QStringLiteral("Für das Konto %1 wird keine Arbeitszeit erfasst.")
                            .arg(account.loginName) };
@@ -63,7 +61,7 @@ StampBook::Punch punchOf(const RpcContext &context, const StaffAccount &account,
 
 QJsonValue status(RpcContext &context)
 {
-    const QString userNr = context.text(userParam);
+    const QString userNr = context.text(RpcContext::userParam);
     if (CompanyIds::isEmpty(userNr))
         return RecordJson::emptyStatus();
     return RecordJson::status(context.employee(userNr), context.state());
@@ -121,7 +119,7 @@ QJsonObject stampJson(const StampPair &pair, const CompanyState &state)
 
 QJsonValue activeStamp(RpcContext &context)
 {
-    const StaffAccount &account = context.employee(context.text(userParam));
+    const StaffAccount &account = context.employee(context.text(RpcContext::userParam));
     const QString stampNr = context.text(QStringLiteral("worktimestamp_nr"));
     const CompanyState &state = context.state();
     const StampPair *pair = stampNr.isEmpty() ? state.stamps().active(account.userNr, state.now())
@@ -150,7 +148,7 @@ QJsonValue setWorkplace(RpcContext &context)
 QJsonValue pairs(RpcContext &context)
 {
     const QJsonObject filter = context.object(QStringLiteral("aparamsObj"));
-    const QString userNr = filter.value(userParam).toString();
+    const QString userNr = filter.value(RpcContext::userParam).toString();
     if (filter.size() != 1 || !CompanyIds::isGuid(userNr))
         throw RpcError{ RpcError::invalidParams,
             QStringLiteral("aparamsObj braucht genau das Feld user_nr mit einer Kennung.") };
@@ -224,25 +222,25 @@ void StampMethods::addTo(RpcDispatcher &dispatcher)
     const QString forOthers = QStringLiteral("R_WORKTIMESTAMP_CAN_ADD_FOR_OTHER_USER");
     const QString edit = QStringLiteral("R_WORKTIMESTAMP_EDIT");
     const QString editForOthers = QStringLiteral("R_WORKTIMESTAMP_CAN_EDIT_FOR_OTHER_USER");
-    const RpcParam user{ userParam, Type::guid };
+    const RpcParam user{ RpcContext::userParam, Type::guid };
     const RpcParam time{ QStringLiteral("sStamptime"), Type::text };
     const RpcParam zone{ QStringLiteral("sTimezone"), Type::text };
     const RpcParam mode{ QStringLiteral("stampmode"), Type::integer };
     const RpcParam device{ QStringLiteral("stampdevice"), Type::integer };
 
-    dispatcher.add(
-        { QStringLiteral("WTGetUserStatus"), { user }, view, seeAll, userParam, status });
+    dispatcher.add({ QStringLiteral("WTGetUserStatus"), { user }, view, seeAll,
+        RpcContext::userParam, status });
     dispatcher.add({ QStringLiteral("WTPunchIn"),
         { time, zone, user, mode, { QStringLiteral("newworkplace_nr"), Type::optionalGuid },
             { QStringLiteral("ForcePunchIn"), Type::boolean }, device },
-        startStop, forOthers, userParam, punchIn });
+        startStop, forOthers, RpcContext::userParam, punchIn });
     dispatcher.add({ QStringLiteral("WTPunchOut"), { time, zone, user, mode, device }, startStop,
-        forOthers, userParam, punchOut });
+        forOthers, RpcContext::userParam, punchOut });
     dispatcher.add({ QStringLiteral("WTPunchBreak"), { time, zone, user, device }, startStop,
-        forOthers, userParam, punchBreak });
+        forOthers, RpcContext::userParam, punchBreak });
     dispatcher.add({ QStringLiteral("WTGetActiveWorktimestamp"),
         { user, { QStringLiteral("worktimestamp_nr"), Type::optionalGuid } }, view, seeAll,
-        userParam, activeStamp });
+        RpcContext::userParam, activeStamp });
     dispatcher.add({ QStringLiteral("WTWorktimestampSetWorkplace"),
         { { QStringLiteral("worktimestamp_nr"), Type::guid },
             { QStringLiteral("workplace_nr"), Type::guid } },
@@ -263,5 +261,5 @@ void StampMethods::addTo(RpcDispatcher &dispatcher)
             { QStringLiteral("sBreakTill"), Type::text }, zone,
             { QStringLiteral("workplace_nr"), Type::optionalGuid }, mode,
             { QStringLiteral("comment"), Type::text }, device },
-        edit, editForOthers, userParam, addFull });
+        edit, editForOthers, RpcContext::userParam, addFull });
 }

@@ -10,7 +10,6 @@ namespace {
 
 using Type = RpcParam::Type;
 
-const QString userParam = QStringLiteral("user_nr");
 const QString requestParam = QStringLiteral("vacationrequest_nr");
 const QString seeAll = QStringLiteral("R_ABSENCE_SEEALL");
 
@@ -36,20 +35,20 @@ Period periodOf(const RpcContext &context, const StaffAccount &account)
 
 QJsonValue accountExists(RpcContext &context)
 {
-    const StaffAccount &account = context.employee(context.text(userParam));
+    const StaffAccount &account = context.employee(context.text(RpcContext::userParam));
     const qint64 year = context.integer(QStringLiteral("year"));
     return context.state().vacations().accountExists(account, int(year), context.state().today());
 }
 
 QJsonValue daysNeeded(RpcContext &context)
 {
-    const StaffAccount &account = context.employee(context.text(userParam));
+    const StaffAccount &account = context.employee(context.text(RpcContext::userParam));
     return ServerTime::days(periodOf(context, account).needed);
 }
 
 QJsonValue daysLeft(RpcContext &context)
 {
-    const StaffAccount &account = context.employee(context.text(userParam));
+    const StaffAccount &account = context.employee(context.text(RpcContext::userParam));
     const Period period = periodOf(context, account);
     return ServerTime::days(
         context.state().vacations().daysLeft(account, period.begin.year()) - period.needed);
@@ -125,7 +124,7 @@ QJsonValue setState(RpcContext &context)
 void VacationMethods::addTo(RpcDispatcher &dispatcher)
 {
     const QString view = QStringLiteral("R_ABSENCE_VIEW");
-    const RpcParam user{ userParam, Type::guid };
+    const RpcParam user{ RpcContext::userParam, Type::guid };
     const RpcParam request{ requestParam, Type::guid };
     const RpcParam comment{ QStringLiteral("rejectedcomment"), Type::text };
     const QList<RpcParam> period{ user, { QStringLiteral("date_begin"), Type::text },
@@ -133,12 +132,12 @@ void VacationMethods::addTo(RpcDispatcher &dispatcher)
         { QStringLiteral("HalfDayBegin"), Type::boolean } };
 
     dispatcher.add({ QStringLiteral("WTVacationAccountCheckExists"),
-        { user, { QStringLiteral("year"), Type::integer } }, view, seeAll, userParam,
+        { user, { QStringLiteral("year"), Type::integer } }, view, seeAll, RpcContext::userParam,
         accountExists });
     dispatcher.add({ QStringLiteral("WTVacationrequestCalcDaysneededText"), period, view, seeAll,
-        userParam, daysNeeded });
+        RpcContext::userParam, daysNeeded });
     dispatcher.add({ QStringLiteral("WTVacationrequestCalcDaysleftText"), period, view, seeAll,
-        userParam, daysLeft });
+        RpcContext::userParam, daysLeft });
     dispatcher.add(
         { QStringLiteral("WTVacationRequestRequest"), { request }, view, {}, {}, submit });
     dispatcher.add({ QStringLiteral("WTVacationRequestApprove"),

@@ -9,36 +9,31 @@
 #include "platform/app_paths.h"
 #include "platform/console_input.h"
 #include "platform/single_instance.h"
-#include "platform/stack_trace.h"
+#include "services/crash_report.h"
 #include "services/terminal_log.h"
 #include "ui/already_running_notice.h"
 #include "ui/dazevodiro_app.h"
+#include "util/blocking_wait.h"
 #include "util/detached_task.h"
 
 #include <QCommandLineParser>
-#include <QCoroTask>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTextStream>
 
-#include <cstdio>
+#include <chrono>
 #include <exception>
 
 namespace {
 
-/// Everything that escapes the rest ends here, in the default log directory, whatever the
-/// settings say about logging.
+/// Start-up waits for the settings and secrets on a local event loop, before any window
+/// exists; a secure store that does not answer within this time ends the start.
+constexpr std::chrono::seconds kStartStepTimeout{ 60 };
+
+/// Everything that escapes the rest ends here.
 [[noreturn]] void writeCrashAndAbort()
 {
-    QString what = QStringLiteral("unbekannter Fehler");
-    if (const std::exception_ptr current = std::current_exception()) {
-        try {
-            std::rethrow_exception(current);
-        } catch (const std::exception &error) {
-            what = QString::fromUtf8(error.what());
-        } catch (...) { }
-    }
-    TerminalLog::fixed(QString()).write(
-        LogCategory::error, QStringLiteral("Abgestuerzt: %1\n%2").arg(what, currentStackTrace()));
+    CrashReport::write(std::current_exception());
     std::abort();
 }
 
@@ -47,11 +42,25 @@ void printLine(const QString &text)
     QTextStream(stderr) << text << Qt::endl;
 }
 
-/// Waits for a task on a local event loop; only for start-up, before any window exists.
-template <typename T>
-T await(QCoro::Task<T> task)
+/// The work of --import-settings and --set-secret; returns the exit code.
+int provision(SettingsController &controller, const QString &importPath, const QString &secret)
 {
-    return QCoro::waitFor(std::move(task));
+    if (!importPath.isEmpty()) {
+        if (const auto failure = blockingWait(
+                SettingsProvisioning::importFile(controller, importPath), kStartStepTimeout)) {
+            printLine(*failure);
+            return 1;
+        }
+    }
+    if (!secret.isEmpty()) {
+        const QString value = ConsoleInput::readSecretLine();
+        if (const auto failure = blockingWait(
+                SettingsProvisioning::setSecret(controller, secret, value), kStartStepTimeout)) {
+            printLine(*failure);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -88,25 +97,13 @@ int main(int argc, char *argv[])
     if (parser.isSet(profile)) {
         AppPaths::setProfile(parser.value(profile));
     }
-    std::unique_ptr<SettingsController> controller = await(SettingsController::load());
-
-    if (parser.isSet(importSettings) || parser.isSet(setSecret)) {
-        if (parser.isSet(importSettings)) {
-            if (const auto failure = await(
-                    SettingsProvisioning::importFile(*controller, parser.value(importSettings)))) {
-                printLine(*failure);
-                return 1;
-            }
-        }
-        if (parser.isSet(setSecret)) {
-            const QString value = ConsoleInput::readSecretLine();
-            if (const auto failure = await(
-                    SettingsProvisioning::setSecret(*controller, parser.value(setSecret), value))) {
-                printLine(*failure);
-                return 1;
-            }
-        }
-        return 0;
+    std::unique_ptr<SettingsController> controller;
+    try {
+        controller = blockingWait(SettingsController::load(), kStartStepTimeout);
+        if (parser.isSet(importSettings) || parser.isSet(setSecret))
+            return provision(*controller, parser.value(importSettings), parser.value(setSecret));
+    } catch (...) {
+        return CrashReport::endStart(std::current_exception());
     }
 
     TerminalLog log([settings = controller.get()] { return settings->current(); });
@@ -124,6 +121,8 @@ int main(int argc, char *argv[])
     DetachedTask::setErrorHook([log](const QString &what) {
         log.write(LogCategory::error, QStringLiteral("Unbehandelter Fehler: %1").arg(what));
     });
+    // The hook's log reads this function's settings controller, which ends with it.
+    const auto restoreErrorHook = qScopeGuard([] { DetachedTask::resetErrorHook(); });
 
     const bool kiosk = controller->current().kioskMode();
     DazevodiroApp window(*controller);

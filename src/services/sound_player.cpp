@@ -1,6 +1,7 @@
 #include "services/sound_player.h"
 
 #include <QAudioSink>
+#include <QDebug>
 #include <QFile>
 #include <QMediaDevices>
 

@@ -6,11 +6,14 @@
 
 namespace {
 
+void printError(const QString &what)
+{
+    qWarning().noquote() << QStringLiteral("Unbehandelter Fehler: %1").arg(what);
+}
+
 DetachedTask::ErrorHook &hook()
 {
-    static DetachedTask::ErrorHook instance = [](const QString &what) {
-        qWarning().noquote() << QStringLiteral("Unbehandelter Fehler: %1").arg(what);
-    };
+    static DetachedTask::ErrorHook instance = &printError;
     return instance;
 }
 
@@ -30,6 +33,11 @@ QCoro::Task<void> guarded(QCoro::Task<void> task)
 void DetachedTask::setErrorHook(ErrorHook newHook)
 {
     hook() = std::move(newHook);
+}
+
+void DetachedTask::resetErrorHook()
+{
+    hook() = &printError;
 }
 
 void DetachedTask::reportError(const QString &what)

@@ -13,6 +13,8 @@ public:
 
     /// Replaces the hook; the default prints "Unbehandelter Fehler: …" to the debug output.
     static void setErrorHook(ErrorHook hook);
+    /// Puts the default hook back, e.g. before what the hook refers to is gone.
+    static void resetErrorHook();
     static void reportError(const QString &what);
 
     static void run(QCoro::Task<void> task);

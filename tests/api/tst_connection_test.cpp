@@ -2,6 +2,7 @@
 #include "api/rights_report.h"
 #include "http/sim_http_server.h"
 #include "manual_clock.h"
+#include "util/blocking_wait.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -270,7 +271,7 @@ void TestConnectionTest::outcomes()
                                           .withApiUser(scenario.apiUser)
                                           .withApiPassword(QStringLiteral("api-geheim"))
                                           .withApiKey(scenario.apiKey);
-    const ConnectionTestResult result = QCoro::waitFor(ConnectionTest::testConnection(settings,
+    const ConnectionTestResult result = blockingWait(ConnectionTest::testConnection(settings,
         ConnectionTestOptions{ .pingTimeout = 1s, .requestTimeout = 5s, .clock = clock.clock() }));
 
     QCOMPARE(result.reachable(), expected.reachable);

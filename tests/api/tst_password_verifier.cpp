@@ -5,6 +5,7 @@
 #include "http/sim_http_server.h"
 #include "manual_clock.h"
 #include "punch_test_support.h"
+#include "util/blocking_wait.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -92,7 +93,7 @@ void TestPasswordVerifier::cleanup()
 PasswordCheck TestPasswordVerifier::verify(const Employee &who, const QString &password)
 {
     PasswordVerifier verifier(*_client);
-    return await(verifier.verifyPassword(who, password));
+    return blockingWait(verifier.verifyPassword(who, password));
 }
 
 int TestPasswordVerifier::loginRequests() const
@@ -215,7 +216,7 @@ void TestPasswordVerifier::attemptLeavesTheTerminalTokenAlone()
     QVERIFY(verify(employee(QStringLiteral("amueller")), kDemoPassword).ok());
     QVERIFY(_client->serviceUserNr().isEmpty());
 
-    const QString own = await(_client->login());
+    const QString own = blockingWait(_client->login());
     const QString serviceUserNr = _client->serviceUserNr();
     QVERIFY(!verify(employee(QStringLiteral("amueller")), QStringLiteral("falsch")).ok());
     QVERIFY(verify(employee(QStringLiteral("jschaefer"), 1001), kDemoPassword).ok());
@@ -223,7 +224,7 @@ void TestPasswordVerifier::attemptLeavesTheTerminalTokenAlone()
 
     // The next call still carries the service account's token and needs no new login.
     const QJsonObject params{ { "persnr", 4711 } };
-    await(_client->rpc(QStringLiteral("GetUserByPersnr"), params));
+    blockingWait(_client->rpc(QStringLiteral("GetUserByPersnr"), params));
     const QList<SimRequest> calls = _server->requestsFor(QStringLiteral("GetUserByPersnr"));
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls.at(0).header("authentication"), "bearer " + own.toUtf8());

@@ -1,7 +1,7 @@
-#include "blocking_wait.h"
 #include "config/keychain_secure_store.h"
 #include "platform/app_paths.h"
 #include "test_profile.h"
+#include "util/blocking_wait.h"
 
 #include <QCoroTask>
 #include <QTest>

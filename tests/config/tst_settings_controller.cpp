@@ -1,10 +1,10 @@
-#include "blocking_wait.h"
 #include "config/keychain_secure_store.h"
 #include "config/memory_secure_store.h"
 #include "config/secure_store_error.h"
 #include "config/settings_controller.h"
 #include "config/settings_store.h"
 #include "test_profile.h"
+#include "util/blocking_wait.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>

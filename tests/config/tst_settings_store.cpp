@@ -1,4 +1,3 @@
-#include "blocking_wait.h"
 #include "config/keychain_secure_store.h"
 #include "config/memory_secure_store.h"
 #include "config/preferences_error.h"
@@ -7,6 +6,7 @@
 #include "config/terminal_settings.h"
 #include "platform/app_paths.h"
 #include "test_profile.h"
+#include "util/blocking_wait.h"
 
 #include <QCoroTask>
 #include <QDir>

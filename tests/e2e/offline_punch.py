@@ -33,8 +33,11 @@ SERVICE_USER = "terminal"
 # The demo company's password of its service account (sim/data/demo-company.json).
 SERVICE_PASSWORD = "terminal-demo"
 ZONE = "Europe/Berlin"
-# The stand-in deletes a come and a leave closer together than this.
-SHORTEST_PAIR_SECONDS = 60
+# The stand-in deletes a come and a leave closer together than this; it is set low here so
+# that the test need not wait a minute between its two bookings.
+SHORTEST_PAIR_SECONDS = 2
+# The terminal shows the confirmation of a booking this long before it takes a number again.
+CONFIRMATION_SECONDS = 6
 
 PRESENT, ABSENT, ON_BREAK = 1, 2, 3
 COME, LEAVE = "Kommt", "Geht"
@@ -178,7 +181,7 @@ class StandIn:
         with open(self.requests, "a") as requests:
             self._process = self._processes.start(
                 "qvsim", [self._executable, "--port", str(self.port), "--data", self._data,
-                          "--state", self._state],
+                          "--state", self._state, "--min-pair", str(SHORTEST_PAIR_SECONDS)],
                 stdout=subprocess.PIPE, stderr=requests)
         ready, _, _ = select.select([self._process.stdout], [], [], 30)
         line = self._process.stdout.readline().decode() if ready else ""
@@ -390,8 +393,9 @@ class Scenario:
 
         first_action, first_stamp = self.book_online(user_nr)
 
-        # A second booking right after the first would delete both on the server.
-        wait = SHORTEST_PAIR_SECONDS + 2 - (
+        # The second booking waits for the number entry to be back; a leave right after the
+        # come would also delete both on the server.
+        wait = max(SHORTEST_PAIR_SECONDS, CONFIRMATION_SECONDS) + 2 - (
             datetime.datetime.now() - datetime.datetime.fromisoformat(first_stamp)).total_seconds()
         if wait > 0:
             log(f"Warte {wait:.0f} s bis zur zweiten Buchung")

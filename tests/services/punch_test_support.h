@@ -5,20 +5,14 @@
 #include "util/clock.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QCoroTask>
-#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
-#include <exception>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 
 /// Shared by the tests of the punch service and the queue: a scripted server that lets the
-/// service account in and answers in the JSON-RPC envelope, and a way to wait for a task.
+/// service account in and answers in the JSON-RPC envelope.
 namespace PunchTestSupport {
 
 /// The service account's user number named in the scripted token.
@@ -41,47 +35,5 @@ void answer(SimHttpServer &server, const QString &method, const QJsonValue &resu
 
 /// The `params` member of a JSON-RPC request.
 QJsonObject paramsOf(const SimRequest &request);
-
-template <typename T>
-struct Awaited
-{
-    bool done = false;
-    std::optional<T> value;
-    std::exception_ptr error;
-};
-
-template <typename T>
-QCoro::Task<void> collect(QCoro::Task<T> task, std::shared_ptr<Awaited<T>> into)
-{
-    try {
-        into->value.emplace(co_await std::move(task));
-    } catch (...) {
-        into->error = std::current_exception();
-    }
-    into->done = true;
-}
-
-/// Runs the event loop until the task has finished and returns its value or rethrows its
-/// failure. Unlike QCoro::waitFor it takes results without a default constructor (the
-/// server records).
-template <typename T>
-T await(QCoro::Task<T> task)
-{
-    const auto into = std::make_shared<Awaited<T>>();
-    QCoro::Task<void> collector = collect(std::move(task), into);
-    const QDeadlineTimer deadline(30000);
-    while (!into->done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    if (!into->done)
-        throw std::runtime_error("task did not finish within 30 s");
-    if (into->error)
-        std::rethrow_exception(into->error);
-    return std::move(*into->value);
-}
-
-inline void await(QCoro::Task<void> task)
-{
-    QCoro::waitFor(std::move(task));
-}
 
 } // namespace PunchTestSupport

@@ -2,6 +2,7 @@
 #include "http/sim_http_server.h"
 #include "manual_clock.h"
 #include "services/connection_monitor.h"
+#include "util/blocking_wait.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -145,7 +146,7 @@ void TestConnectionMonitor::intervals()
     _settings = _settings.withConnectionCheckSeconds(checkSeconds);
     const auto subject = monitor();
     QVERIFY(!subject->nextCheckAt());
-    QCoro::waitFor(subject->start());
+    blockingWait(subject->start());
 
     QCOMPARE(subject->state(), serverUp ? ConnectionState::online : ConnectionState::offline);
     QVERIFY(subject->nextCheckAt());
@@ -155,14 +156,14 @@ void TestConnectionMonitor::intervals()
 void TestConnectionMonitor::periodicCheckKeepsPeriodUntilRescheduled()
 {
     const auto subject = monitor();
-    QCoro::waitFor(subject->start());
+    blockingWait(subject->start());
     QCOMPARE(subject->state(), ConnectionState::online);
     const QDateTime firstTick = kNow.addSecs(60);
     QCOMPARE(*subject->nextCheckAt(), firstTick);
 
     _clock.advance(10s);
     _serverUp = false;
-    QCoro::waitFor(subject->check());
+    blockingWait(subject->check());
     QCOMPARE(subject->state(), ConnectionState::offline);
     QCOMPARE(*subject->nextCheckAt(), firstTick);
 
@@ -186,7 +187,7 @@ void TestConnectionMonitor::stateLinesOncePerChange()
         [&checkingAtSignal, &subject] { checkingAtSignal << subject->checking(); });
 
     _serverUp = false;
-    QCoro::waitFor(subject->start());
+    blockingWait(subject->start());
     const QString unreachable = QStringLiteral("Der Server ist unter \"%1\" nicht erreichbar. "
                                                "Bitte Adresse, Port und Netzwerk prüfen.")
                                     .arg(_server->baseUrl());
@@ -198,13 +199,13 @@ void TestConnectionMonitor::stateLinesOncePerChange()
     QCOMPARE(checkingAtSignal, (QList<bool>{ true, true, false }));
 
     checkingAtSignal.clear();
-    QCoro::waitFor(subject->check());
+    blockingWait(subject->check());
     QCOMPARE(connectionLines().size(), 1);
     QCOMPARE(checkingAtSignal, (QList<bool>{ true, false }));
 
     _serverUp = true;
     _clock.advance(1min);
-    QCoro::waitFor(subject->check());
+    blockingWait(subject->check());
     QCOMPARE(subject->state(), ConnectionState::online);
     QCOMPARE(subject->reason(), std::nullopt);
     QCOMPARE(subject->lastOnline(), std::optional(_clock.now()));
@@ -227,7 +228,7 @@ void TestConnectionMonitor::stateLinesOncePerChange()
 void TestConnectionMonitor::otherFailuresChangeNothing()
 {
     const auto subject = monitor();
-    QCoro::waitFor(subject->start());
+    blockingWait(subject->start());
     const std::optional<QDateTime> nextCheck = subject->nextCheckAt();
     const QStringList lines = connectionLines();
     QSignalSpy changes(subject.get(), &ConnectionMonitor::changed);
@@ -272,7 +273,7 @@ void TestConnectionMonitor::clockWarningOncePerDeviation()
     const auto subject = monitor();
     for (qsizetype i = 0; i < checks.size(); ++i) {
         _serverTime = checks.at(i).serverTime;
-        QCoro::waitFor(subject->check());
+        blockingWait(subject->check());
         QCOMPARE(subject->state(), ConnectionState::online);
         QCOMPARE(subject->clockOffset().has_value(), checks.at(i).offset);
         const QStringList warnings = connectionLines().filter(QStringLiteral("Uhrzeit weicht"));
@@ -289,7 +290,7 @@ void TestConnectionMonitor::incompleteSettingsStayOffline()
 {
     _settings = _settings.withServicePassword(QString());
     const auto subject = monitor();
-    QCoro::waitFor(subject->start());
+    blockingWait(subject->start());
 
     const QString reason = QStringLiteral(
         "Das Terminal ist noch nicht eingerichtet: Serveradresse oder Systemkonto fehlen.");
@@ -305,7 +306,7 @@ void TestConnectionMonitor::timerRunsChecksUntilDisposed()
 {
     _settings = _settings.withConnectionCheckSeconds(1);
     const auto subject = monitor();
-    QCoro::waitFor(subject->start());
+    blockingWait(subject->start());
     QCOMPARE(pings(), 1);
 
     _clock.advance(5s);

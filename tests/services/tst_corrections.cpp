@@ -4,6 +4,7 @@
 #include "manual_clock.h"
 #include "punch_test_support.h"
 #include "services/corrections.h"
+#include "util/blocking_wait.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -125,7 +126,7 @@ void TestCorrections::forgottenPunchOutsOfTheThreeNewestBookingDays()
 
     answer(*_server, kPairs, pairs);
     QStringList numbers;
-    for (const WorktimestampPair &pair : await(_corrections->forgottenPunchOuts(kUserNr)))
+    for (const WorktimestampPair &pair : blockingWait(_corrections->forgottenPunchOuts(kUserNr)))
         numbers.append(pair.pairNr());
     QCOMPARE(numbers, offered);
 }
@@ -136,7 +137,7 @@ void TestCorrections::finalizeOpenPairThenRecalculates()
     answer(*_server, kRecalculate, true);
     const WorktimestampPair pair = WorktimestampPair::fromJson(pairOn(1, false, "{pair}"));
 
-    await(_corrections->finalizeOpenPair(pair, QDateTime(QDate(2024, 3, 19), QTime(17, 5))));
+    blockingWait(_corrections->finalizeOpenPair(pair, QDateTime(QDate(2024, 3, 19), QTime(17, 5))));
     QCOMPARE(
         paramsOf(_server->requestsFor(QStringLiteral("WTWorktimestampPairFinalizeTilltime")).at(0)),
         (QJsonObject{ { "worktimestamp_pair_nr", "{pair}" }, { "sTilltime", "2024-03-19T17:05:00" },
@@ -151,8 +152,9 @@ void TestCorrections::addPastEntryOnTheDayOfTheClockChange()
     answer(*_server, kRecalculate, true);
     const QDate change(2024, 3, 31);
 
-    await(_corrections->addPastEntry(kUserNr, { change, 8h, 16h, std::nullopt, std::nullopt }));
-    await(_corrections->addPastEntry(kUserNr, { change, 2h + 30min, 9h, 4h, 4h + 30min }));
+    blockingWait(
+        _corrections->addPastEntry(kUserNr, { change, 8h, 16h, std::nullopt, std::nullopt }));
+    blockingWait(_corrections->addPastEntry(kUserNr, { change, 2h + 30min, 9h, 4h, 4h + 30min }));
     const QList<SimRequest> calls = _server->requestsFor(QStringLiteral("WTStampAddFull"));
     QCOMPARE(paramsOf(calls.at(0)),
         (QJsonObject{ { "user_nr", kUserNr }, { "sFromTime", "2024-03-31T08:00:00" },
@@ -176,7 +178,8 @@ void TestCorrections::bookedOnGivesSpans()
     answer(*_server, kPairs,
         QJsonArray{ pairOn(1, true, "c"), virtualTill, withoutStart, pairOn(2, true, "other") });
 
-    const QList<BookedSpan> spans = await(_corrections->bookedOn(kUserNr, kNow.date().addDays(-1)));
+    const QList<BookedSpan> spans
+        = blockingWait(_corrections->bookedOn(kUserNr, kNow.date().addDays(-1)));
     QCOMPARE(spans.size(), 2);
     QCOMPARE(spans.at(0).from, 8h);
     QCOMPARE(spans.at(0).till, std::optional<std::chrono::minutes>(16h + 30min));
@@ -186,7 +189,7 @@ void TestCorrections::bookedOnGivesSpans()
 void TestCorrections::confirmMonthParameters()
 {
     answer(*_server, QStringLiteral("WTWorktimeConfirmWorktimes"), true);
-    await(_corrections->confirmMonth(kUserNr, 2024, 2));
+    blockingWait(_corrections->confirmMonth(kUserNr, 2024, 2));
     QCOMPARE(paramsOf(_server->requestsFor(QStringLiteral("WTWorktimeConfirmWorktimes")).at(0)),
         (QJsonObject{ { "user_nr", kUserNr }, { "year", 2024 }, { "month", 2 } }));
 }
@@ -195,7 +198,7 @@ void TestCorrections::failedRecalculationIsReported()
 {
     answer(*_server, QStringLiteral("WTStampAddFull"), true);
     _server->script(kRecalculate, SimScript::answer(200, rpcError(QStringLiteral("Rechenfehler"))));
-    QVERIFY(!await(succeeded(_corrections->addPastEntry(
+    QVERIFY(!blockingWait(succeeded(_corrections->addPastEntry(
         kUserNr, { kNow.date().addDays(-1), 8h, 12h, std::nullopt, std::nullopt }))));
     QCOMPARE(_server->requestsFor(QStringLiteral("WTStampAddFull")).size(), 1);
 }

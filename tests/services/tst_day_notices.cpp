@@ -4,6 +4,7 @@
 #include "punch_test_support.h"
 #include "services/day_notices.h"
 #include "services/holiday_cache.h"
+#include "util/blocking_wait.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -137,7 +138,7 @@ void TestDayNotices::failedHolidayRuleQuestionKeepsTheHoliday()
     answer(*_server, kIsWorkday, false);
     _server->script(kCanWork, SimScript::answer(200, rpcError(QStringLiteral("nicht erlaubt"))));
 
-    const DayNotice notice = await(_notices->dayNotice(kUserNr, QDate(2024, 4, 1)));
+    const DayNotice notice = blockingWait(_notices->dayNotice(kUserNr, QDate(2024, 4, 1)));
     QCOMPARE(
         notice.forToday(), std::optional(QStringLiteral("Heute ist ein Feiertag: Ostermontag.")));
     QCOMPARE(notice.canWorkOnHolidays(), std::nullopt);
@@ -151,13 +152,13 @@ void TestDayNotices::unknownWorkdayIsAskedAgain()
     _server->script(kIsWorkday, SimScript::answer(200, rpcResult(QStringLiteral("ja"))).only(2));
     const QDate day(2024, 4, 2);
 
-    QCOMPARE(await(_notices->dayNotice(kUserNr, day)).forToday(), std::nullopt);
-    await(_notices->dayNotice(kUserNr, day));
+    QCOMPARE(blockingWait(_notices->dayNotice(kUserNr, day)).forToday(), std::nullopt);
+    blockingWait(_notices->dayNotice(kUserNr, day));
     QCOMPARE(_server->requestsFor(kIsWorkday).size(), 2);
 
     answer(*_server, kIsWorkday, true);
-    await(_notices->dayNotice(kUserNr, day));
-    await(_notices->dayNotice(kUserNr, day));
+    blockingWait(_notices->dayNotice(kUserNr, day));
+    blockingWait(_notices->dayNotice(kUserNr, day));
     QCOMPARE(_server->requestsFor(kIsWorkday).size(), 3);
     QCOMPARE(_server->requestsFor(QStringLiteral("WTHolidayCalendarCheckIsHoliday")).size(), 1);
 }
@@ -171,21 +172,23 @@ void TestDayNotices::holidaysOfTheDemoCompany()
     QVERIFY2(_company, qPrintable(error));
     startServer(_company.get());
     const auto userOf = [this](int persnr) {
-        return await(
+        return blockingWait(
             _client->rpc(QStringLiteral("GetUserByPersnr"), QJsonObject{ { "persnr", persnr } }))
             .toString();
     };
     const QString anna = userOf(4711); // office hours: no work on holidays
     const QString baker = userOf(1001); // bakery: works on holidays
 
-    QCOMPARE(await(_notices->dayNotice(anna, QDate(2025, 12, 24))).forToday(),
+    QCOMPARE(blockingWait(_notices->dayNotice(anna, QDate(2025, 12, 24))).forToday(),
         std::optional(QStringLiteral("Heute ist ein halber Feiertag: Heiligabend.") + kForbidden));
-    QCOMPARE(await(_notices->dayNotice(baker, QDate(2025, 12, 25))).forDate(QDate(2025, 12, 25)),
+    QCOMPARE(
+        blockingWait(_notices->dayNotice(baker, QDate(2025, 12, 25))).forDate(QDate(2025, 12, 25)),
         std::optional(QStringLiteral("25.12.2025 ist ein Feiertag: 1. Weihnachtstag.")));
-    QCOMPARE(await(_notices->dayNotice(anna, QDate(2025, 12, 27))).forDate(QDate(2025, 12, 27)),
+    QCOMPARE(
+        blockingWait(_notices->dayNotice(anna, QDate(2025, 12, 27))).forDate(QDate(2025, 12, 27)),
         std::optional(
             QStringLiteral("Laut Arbeitszeitmodell ist der 27.12.2025 kein Arbeitstag.")));
-    QCOMPARE(await(_notices->dayNotice(anna, QDate(2025, 12, 23))).forToday(), std::nullopt);
+    QCOMPARE(blockingWait(_notices->dayNotice(anna, QDate(2025, 12, 23))).forToday(), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestDayNotices)

@@ -7,6 +7,7 @@
 #include "services/employee_photo_service.h"
 #include "services/punch_service.h"
 #include "test_profile.h"
+#include "util/blocking_wait.h"
 
 #include <QDir>
 #include <QTest>
@@ -107,8 +108,8 @@ void TestEmployeePhotoService::photoIsAskedForOnceAndKeptOnDisk()
     answer(*_server, QStringLiteral("UserGetPhoto"),
         QStringLiteral("  %1\n").arg(QString::fromLatin1(picture().toBase64())));
 
-    QCOMPARE(await(_photos->employeePhoto(kUserNr)), picture());
-    QCOMPARE(await(_photos->employeePhoto(kUserNr)), picture());
+    QCOMPARE(blockingWait(_photos->employeePhoto(kUserNr)), picture());
+    QCOMPARE(blockingWait(_photos->employeePhoto(kUserNr)), picture());
     QCOMPARE(photoRequests(), 1);
     const QJsonObject params{ { "user_nr", kUserNr }, { "thumbnail", false } };
     QCOMPARE(paramsOf(_server->requestsFor(QStringLiteral("UserGetPhoto")).at(0)), params);
@@ -121,7 +122,7 @@ void TestEmployeePhotoService::photoIsAskedForOnceAndKeptOnDisk()
 void TestEmployeePhotoService::diskCacheSparesTheServer()
 {
     _cache->write(kUserNr, picture());
-    QCOMPARE(await(_photos->employeePhoto(kUserNr)), picture());
+    QCOMPARE(blockingWait(_photos->employeePhoto(kUserNr)), picture());
     QCOMPARE(photoRequests(), 0);
 }
 
@@ -139,14 +140,14 @@ void TestEmployeePhotoService::employeeWithoutPhotoIsAskedForOnce()
     QFETCH(QJsonValue, result);
     answer(*_server, QStringLiteral("UserGetPhoto"), result);
 
-    QCOMPARE(await(_photos->employeePhoto(kUserNr)), Photo());
-    QCOMPARE(await(_photos->employeePhoto(kUserNr)), Photo());
+    QCOMPARE(blockingWait(_photos->employeePhoto(kUserNr)), Photo());
+    QCOMPARE(blockingWait(_photos->employeePhoto(kUserNr)), Photo());
     QCOMPARE(photoRequests(), 1);
     QVERIFY(!QDir(_cache->folder()).exists());
 
     // A new service (a new punch service on the terminal screen) asks again.
     EmployeePhotoService renewed(*_client, *_cache);
-    QCOMPARE(await(renewed.employeePhoto(kUserNr)), Photo());
+    QCOMPARE(blockingWait(renewed.employeePhoto(kUserNr)), Photo());
     QCOMPARE(photoRequests(), 2);
 }
 
@@ -164,14 +165,14 @@ void TestEmployeePhotoService::failedLoadIsTriedAgain()
 {
     QFETCH(SimScript, failure);
     _server->script(QStringLiteral("UserGetPhoto"), failure);
-    QCOMPARE(await(_photos->employeePhoto(kUserNr)), Photo());
+    QCOMPARE(blockingWait(_photos->employeePhoto(kUserNr)), Photo());
     QVERIFY(!QDir(_cache->folder()).exists());
 
     _server->clearScripts();
     scriptLogin(*_server);
     answer(*_server, QStringLiteral("UserGetPhoto"), QString::fromLatin1(picture().toBase64()));
     const qsizetype before = photoRequests();
-    QCOMPARE(await(_photos->employeePhoto(kUserNr)), picture());
+    QCOMPARE(blockingWait(_photos->employeePhoto(kUserNr)), picture());
     QCOMPARE(photoRequests(), before + 1);
 }
 
@@ -183,14 +184,14 @@ void TestEmployeePhotoService::concurrentRequestsShareOneLoad()
 
     QCoro::Task<Photo> first = _photos->employeePhoto(kUserNr);
     QCoro::Task<Photo> second = _photos->employeePhoto(kUserNr);
-    QCOMPARE(await(std::move(second)), picture());
-    QCOMPARE(await(std::move(first)), picture());
+    QCOMPARE(blockingWait(std::move(second)), picture());
+    QCOMPARE(blockingWait(std::move(first)), picture());
     QCOMPARE(photoRequests(), 1);
 }
 
 void TestEmployeePhotoService::emptyUserNumberAsksNothing()
 {
-    QCOMPARE(await(_photos->employeePhoto(QString())), Photo());
+    QCOMPARE(blockingWait(_photos->employeePhoto(QString())), Photo());
     QVERIFY(_server->requests().isEmpty());
 }
 
@@ -205,15 +206,15 @@ void TestEmployeePhotoService::photosOfTheDemoCompany()
     startServer(_company.get());
     PunchService punch(*_client, [this] { return _settings; });
 
-    const QString withPhoto = await(punch.identifyByStaffNumber(4711)).userNr();
-    const QString withoutPhoto = await(punch.identifyByStaffNumber(1002)).userNr();
+    const QString withPhoto = blockingWait(punch.identifyByStaffNumber(4711)).userNr();
+    const QString withoutPhoto = blockingWait(punch.identifyByStaffNumber(1002)).userNr();
 
-    const Photo photo = await(_photos->employeePhoto(withPhoto));
+    const Photo photo = blockingWait(_photos->employeePhoto(withPhoto));
     QVERIFY(photo);
     QVERIFY(photo->startsWith("\x89PNG\r\n\x1a\n"));
     QCOMPARE(_cache->read(withPhoto), photo);
-    QCOMPARE(await(_photos->employeePhoto(withoutPhoto)), Photo());
-    QCOMPARE(await(_photos->employeePhoto(withoutPhoto)), Photo());
+    QCOMPARE(blockingWait(_photos->employeePhoto(withoutPhoto)), Photo());
+    QCOMPARE(blockingWait(_photos->employeePhoto(withoutPhoto)), Photo());
     QCOMPARE(photoRequests(), 2);
 }
 

@@ -1,6 +1,7 @@
 #include "punch_test_support.h"
 #include "services/nfc_service.h"
 #include "services/nfc_write_exception.h"
+#include "util/blocking_wait.h"
 
 #include <QTest>
 
@@ -38,14 +39,14 @@ private Q_SLOTS:
 void TestNfcService::reportsThatThePlatformHasNoNfc()
 {
     NfcService nfc;
-    QCOMPARE(await(nfc.checkStatus()), NfcStatus::unsupportedPlatform);
+    QCOMPARE(blockingWait(nfc.checkStatus()), NfcStatus::unsupportedPlatform);
 }
 
 void TestNfcService::neverStartsReading()
 {
     NfcService nfc;
     QVERIFY(!nfc.isReading());
-    QCOMPARE(await(nfc.startReading()), false);
+    QCOMPARE(blockingWait(nfc.startReading()), false);
     QVERIFY(!nfc.isReading());
 }
 
@@ -55,7 +56,7 @@ void TestNfcService::refusesToWriteATokenWithItsMessage()
     const QString message = QStringLiteral(
         "Dieses Gerät kann keine NFC-Token beschreiben. Bitte ein Android-Tablet mit NFC "
         "verwenden.");
-    QCOMPARE(await(writeFailure(&nfc, BadgeData(4711, kUserNr))), message + u'|' + message);
+    QCOMPARE(blockingWait(writeFailure(&nfc, BadgeData(4711, kUserNr))), message + u'|' + message);
 }
 
 void TestNfcService::badgeDataAsJson()

@@ -8,6 +8,7 @@
 #include "services/punch_service.h"
 #include "services/terminal_log.h"
 #include "test_profile.h"
+#include "util/blocking_wait.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -175,7 +176,7 @@ void TestPunchQueue::sentInOrderOnceTheServerIsBack()
         QStringLiteral("Pause vorgemerkt (%1) — Server nicht erreichbar, wird nachgetragen")
             .arg(at(9, 0))));
 
-    await(_queue->flush());
+    blockingWait(_queue->flush());
     QCOMPARE(_queue->count(), 3);
     QVERIFY(!_queue->flushing());
     QCOMPARE(_queue->pending(), punches);
@@ -184,7 +185,7 @@ void TestPunchQueue::sentInOrderOnceTheServerIsBack()
     QList<bool> flushingSeen;
     connect(_queue.get(), &PunchQueue::changed, this,
         [this, &flushingSeen] { flushingSeen << _queue->flushing(); });
-    await(_queue->flush());
+    blockingWait(_queue->flush());
     QCOMPARE(bookings(*_server),
         (QStringList{
             "WTPunchIn " + at(7, 0), "WTPunchBreak " + at(9, 0), "WTPunchOut " + at(11, 0) }));
@@ -219,7 +220,7 @@ void TestPunchQueue::stampAlreadyOnTheServerIsNotBookedAgain()
     QVERIFY(_queue->enqueue(punch(PendingAction::come, at(7, 0))));
     QVERIFY(_queue->enqueue(punch(PendingAction::leave, at(11, 0))));
 
-    await(_queue->flush());
+    blockingWait(_queue->flush());
     QCOMPARE(bookings(*_server), QStringList{ "WTPunchOut " + at(11, 0) });
     QCOMPARE(_server->requestsFor(QStringLiteral("WTGetWorktimestampPairs")).size(), 2);
     QCOMPARE(_queue->count(), 0);
@@ -236,7 +237,7 @@ void TestPunchQueue::failedCheckStillSends()
     scriptDefaults();
     QVERIFY(_queue->enqueue(punch(PendingAction::come, at(7, 0))));
 
-    await(_queue->flush());
+    blockingWait(_queue->flush());
     QCOMPARE(bookings(*_server), QStringList{ "WTPunchIn " + at(7, 0) });
     QCOMPARE(_queue->count(), 0);
     QVERIFY(logged(QStringLiteral("FEHLER"),
@@ -270,7 +271,7 @@ void TestPunchQueue::serverGoingAwayKeepsTheRestInOrder()
     for (const PendingPunch &each : punches)
         QVERIFY(_queue->enqueue(each));
 
-    await(_queue->flush());
+    blockingWait(_queue->flush());
     QCOMPARE(_queue->count(), 2);
     QVERIFY(!_queue->flushing());
     QCOMPARE(_queue->pending(), punches.mid(1));
@@ -290,7 +291,7 @@ void TestPunchQueue::refusedPunchIsDroppedAndTheRunGoesOn()
     QVERIFY(_queue->enqueue(punch(PendingAction::come, at(7, 0))));
     QVERIFY(_queue->enqueue(punch(PendingAction::leave, at(11, 0))));
 
-    await(_queue->flush());
+    blockingWait(_queue->flush());
     QCOMPARE(
         bookings(*_server), (QStringList{ "WTPunchIn " + at(7, 0), "WTPunchOut " + at(11, 0) }));
     QCOMPARE(_queue->count(), 0);
@@ -312,7 +313,7 @@ void TestPunchQueue::expiredPunchIsDroppedWithItsLogLine()
     QVERIFY(_queue->enqueue(fresh));
     _clock->set(QDateTime(kNow.date(), QTime(8, 1)));
 
-    await(_queue->flush());
+    blockingWait(_queue->flush());
     QCOMPARE(bookings(*_server), QStringList{ "WTPunchOut 2026-03-10T08:01:30" });
     QCOMPARE(_queue->count(), 0);
     QVERIFY(logged(QStringLiteral("FEHLER"),
@@ -339,7 +340,7 @@ void TestPunchQueue::oneRunAtATimeAndPunchesQueuedMeanwhileAreKept()
     QVERIFY(_queue->enqueue(meanwhile));
     QCOMPARE(_queue->count(), 2);
 
-    await(std::move(run));
+    blockingWait(std::move(run));
     QCOMPARE(bookings(*_server), QStringList{ "WTPunchIn " + at(7, 0) });
     QCOMPARE(_queue->pending(), QList<PendingPunch>{ meanwhile });
     QCOMPARE(_queue->count(), 1);
@@ -359,7 +360,7 @@ void TestPunchQueue::discardAllAlsoStopsARun()
     QTRY_COMPARE(_server->requestsFor(QStringLiteral("WTPunchIn")).size(), 1);
     _queue->discardAll();
     QCOMPARE(_queue->count(), 0);
-    await(std::move(run));
+    blockingWait(std::move(run));
     QCOMPARE(bookings(*_server), QStringList{ "WTPunchIn " + at(7, 0) });
     QVERIFY(_queue->pending().isEmpty());
     QCOMPARE(_queue->count(), 0);
@@ -414,7 +415,7 @@ void TestPunchQueue::unreadableStoredEntriesAreSkipped()
 
     _queue->load();
     QCOMPARE(_queue->count(), 2);
-    await(_queue->flush());
+    blockingWait(_queue->flush());
     QCOMPARE(
         bookings(*_server), (QStringList{ "WTPunchIn " + at(7, 0), "WTPunchOut " + at(11, 0) }));
     QCOMPARE(_queue->count(), 0);
@@ -463,8 +464,8 @@ void TestPunchQueue::acceptedPunchSurvivesAKillAndIsSentOnce()
     makeQueue();
     _queue->load();
     QCOMPARE(_queue->count(), 1);
-    await(_queue->flush());
-    await(_queue->flush());
+    blockingWait(_queue->flush());
+    blockingWait(_queue->flush());
     QCOMPARE(bookings(*_server), QStringList{ "WTPunchIn " + at(7, 0) });
     QCOMPARE(_queue->count(), 0);
 }

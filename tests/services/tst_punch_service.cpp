@@ -5,6 +5,7 @@
 #include "manual_clock.h"
 #include "punch_test_support.h"
 #include "services/punch_service.h"
+#include "util/blocking_wait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,7 +38,7 @@ template <typename T>
 std::optional<QvException> failureOf(QCoro::Task<T> task)
 {
     try {
-        await(std::move(task));
+        blockingWait(std::move(task));
     } catch (const QvException &error) {
         return error;
     }
@@ -142,7 +143,7 @@ void TestPunchService::identifyWithStatusAsksForNameAndStatusTogether()
         _server->requestsFor(QStringLiteral("WTGetUserStatus")).size(), 1, 1500);
     QVERIFY(!identification.isReady());
 
-    const auto [employee, status] = await(std::move(identification));
+    const auto [employee, status] = blockingWait(std::move(identification));
     QCOMPARE(employee.userNr(), kUserNr);
     QCOMPARE(employee.logLabel(), QStringLiteral("Anna Müller (4711)"));
     QCOMPARE(status.presenceState(), PresenceState::present);
@@ -322,13 +323,13 @@ void TestPunchService::bookingParameters()
     const QString time = QStringLiteral("2024-03-31T07:05:09");
     switch (booking) {
     case 0:
-        await(_service->punchIn(kUserNr, time));
+        blockingWait(_service->punchIn(kUserNr, time));
         break;
     case 1:
-        await(_service->punchOut(kUserNr, time));
+        blockingWait(_service->punchOut(kUserNr, time));
         break;
     default:
-        await(_service->toggleBreak(kUserNr, time));
+        blockingWait(_service->toggleBreak(kUserNr, time));
         break;
     }
     const QList<SimRequest> calls = _server->requestsFor(method);
@@ -366,7 +367,7 @@ void TestPunchService::activeWorkplaceNr()
     const UserStatus status = UserStatus::fromJson(QJsonObject{ { "user_nr", kUserNr },
         { "workplace_nr", statusWorkplace }, { "activeworktimestamp_nr", runningStamp } });
 
-    QCOMPARE(await(_service->activeWorkplaceNr(status)), expected);
+    QCOMPARE(blockingWait(_service->activeWorkplaceNr(status)), expected);
     const QList<SimRequest> calls
         = _server->requestsFor(QStringLiteral("WTGetActiveWorktimestamp"));
     QCOMPARE(calls.size(), requests);
@@ -389,14 +390,14 @@ void TestPunchService::loadWorkplacesKeepsActiveOnesSortedByName()
         SimScript::answer(200, QJsonDocument(workplaces).toJson()).once());
     _server->script(QStringLiteral("/api/workplaces"), SimScript::answer(200, R"({"a":1})"));
 
-    const QList<Workplace> sorted = await(_service->loadWorkplaces());
+    const QList<Workplace> sorted = blockingWait(_service->loadWorkplaces());
     QCOMPARE(sorted.size(), 2);
     QCOMPARE(sorted.at(0).workplaceName(), QStringLiteral("Alpha"));
     QCOMPARE(sorted.at(1).workplaceName(), QStringLiteral("beta"));
     const SimRequest request = _server->requestsFor(QStringLiteral("/api/workplaces")).at(0);
     QCOMPARE(request.query.queryItemValue(QStringLiteral("pagesize")), QStringLiteral("500"));
 
-    QVERIFY(await(_service->loadWorkplaces()).isEmpty());
+    QVERIFY(blockingWait(_service->loadWorkplaces()).isEmpty());
 }
 
 void TestPunchService::listsLeaveOutTheOwnAccount()
@@ -411,7 +412,7 @@ void TestPunchService::listsLeaveOutTheOwnAccount()
             QJsonObject{ { "user_nr", kOtherNr }, { "firstname", "Jürgen" } } });
 
     const QList<EmployeeSummary> found
-        = await(_service->searchEmployees(EmployeeVisibility::workgroup, true));
+        = blockingWait(_service->searchEmployees(EmployeeVisibility::workgroup, true));
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.at(0).userNr(), kOtherNr);
     QCOMPARE(paramsOf(_server->requestsFor(QStringLiteral("SearchUser")).at(0)),
@@ -419,7 +420,7 @@ void TestPunchService::listsLeaveOutTheOwnAccount()
             { "avisibility", employeeVisibilityCode(EmployeeVisibility::workgroup) },
             { "isWorktime", true } }));
 
-    const QList<PresenceEntry> present = await(_service->presenceBoard());
+    const QList<PresenceEntry> present = blockingWait(_service->presenceBoard());
     QCOMPARE(present.size(), 1);
     QCOMPARE(present.at(0).displayName(), QStringLiteral("Jürgen"));
     QCOMPARE(paramsOf(_server->requestsFor(QStringLiteral("GetActiveTimestamps")).at(0)),
@@ -430,8 +431,8 @@ void TestPunchService::listsLeaveOutTheOwnAccount()
     scriptLogin(*_server);
     answer(*_server, QStringLiteral("SearchUser"), QJsonObject{ { "user_nr", kOtherNr } });
     answer(*_server, QStringLiteral("GetActiveTimestamps"), QStringLiteral("keine"));
-    QVERIFY(await(_service->searchEmployees()).isEmpty());
-    QVERIFY(await(_service->presenceBoard()).isEmpty());
+    QVERIFY(blockingWait(_service->searchEmployees()).isEmpty());
+    QVERIFY(blockingWait(_service->presenceBoard()).isEmpty());
     QCOMPARE(paramsOf(_server->requestsFor(QStringLiteral("SearchUser")).at(1))
                  .value(QLatin1String("avisibility")),
         QJsonValue(employeeVisibilityCode(EmployeeVisibility::all)));
@@ -447,7 +448,7 @@ void TestPunchService::accountRightsReadsBothMemberNames()
         SimScript::answer(200, QJsonDocument(rights).toJson()).once());
     _server->script(QStringLiteral("/api/userrights"), SimScript::answer(200, R"("keine")"));
 
-    const RightsReport report = await(_service->accountRights());
+    const RightsReport report = blockingWait(_service->accountRights());
     const RightsReport expected = RightsReport::from({ first, second }, false);
     QCOMPARE(report.missing(), expected.missing());
     QVERIFY(!report.isAdmin());
@@ -456,7 +457,8 @@ void TestPunchService::accountRightsReadsBothMemberNames()
                  .query.queryItemValue(QStringLiteral("pagesize")),
         QStringLiteral("500"));
 
-    QCOMPARE(await(_service->accountRights()).missing(), RightsReport::from({}, false).missing());
+    QCOMPARE(
+        blockingWait(_service->accountRights()).missing(), RightsReport::from({}, false).missing());
 }
 
 void TestPunchService::hasStampAt_data()
@@ -498,7 +500,7 @@ void TestPunchService::hasStampAt()
     QFETCH(int, requests);
     answer(*_server, QStringLiteral("WTGetWorktimestampPairs"), pairs);
 
-    QCOMPARE(await(_service->hasStampAt(kUserNr, stamptime)), expected);
+    QCOMPARE(blockingWait(_service->hasStampAt(kUserNr, stamptime)), expected);
     const QList<SimRequest> calls = _server->requestsFor(QStringLiteral("WTGetWorktimestampPairs"));
     QCOMPARE(calls.size(), requests);
     if (requests > 0) {
@@ -527,7 +529,7 @@ void TestPunchService::bookingDayAgainstTheDemoCompany()
     QVERIFY2(_company, qPrintable(error));
     startServer(_company.get());
 
-    const auto [employee, before] = await(_service->identifyWithStatus(4711));
+    const auto [employee, before] = blockingWait(_service->identifyWithStatus(4711));
     QCOMPARE(employee.persnr(), 4711);
     QCOMPARE(employee.name(), QStringLiteral("Anna Müller"));
     QCOMPARE(before.presenceState(), PresenceState::absent);
@@ -536,18 +538,18 @@ void TestPunchService::bookingDayAgainstTheDemoCompany()
         return PunchService::stampTime(QDateTime(day, QTime(hour, minute)));
     };
     const QString userNr = employee.userNr();
-    await(_service->punchIn(userNr, at(7, 0)));
-    QCOMPARE(await(_service->loadStatus(userNr)).presenceState(), PresenceState::present);
-    await(_service->toggleBreak(userNr, at(9, 0)));
-    QCOMPARE(await(_service->loadStatus(userNr)).presenceState(), PresenceState::onBreak);
-    await(_service->toggleBreak(userNr, at(9, 30)));
-    QCOMPARE(await(_service->loadStatus(userNr)).presenceState(), PresenceState::present);
-    await(_service->punchOut(userNr, at(11, 0)));
-    QCOMPARE(await(_service->loadStatus(userNr)).presenceState(), PresenceState::absent);
+    blockingWait(_service->punchIn(userNr, at(7, 0)));
+    QCOMPARE(blockingWait(_service->loadStatus(userNr)).presenceState(), PresenceState::present);
+    blockingWait(_service->toggleBreak(userNr, at(9, 0)));
+    QCOMPARE(blockingWait(_service->loadStatus(userNr)).presenceState(), PresenceState::onBreak);
+    blockingWait(_service->toggleBreak(userNr, at(9, 30)));
+    QCOMPARE(blockingWait(_service->loadStatus(userNr)).presenceState(), PresenceState::present);
+    blockingWait(_service->punchOut(userNr, at(11, 0)));
+    QCOMPARE(blockingWait(_service->loadStatus(userNr)).presenceState(), PresenceState::absent);
 
     for (const QString &stamp : { at(7, 0), at(9, 0), at(9, 30), at(11, 0) })
-        QVERIFY2(await(_service->hasStampAt(userNr, stamp)), qPrintable(stamp));
-    QVERIFY(!await(_service->hasStampAt(userNr, at(8, 0))));
+        QVERIFY2(blockingWait(_service->hasStampAt(userNr, stamp)), qPrintable(stamp));
+    QVERIFY(!blockingWait(_service->hasStampAt(userNr, at(8, 0))));
 }
 
 void TestPunchService::unknownNumberAndServiceAccountAgainstTheDemoCompany()

@@ -7,6 +7,7 @@
 #include "services/day_lookup_plan.h"
 #include "services/holiday_cache.h"
 #include "services/time_account.h"
+#include "util/blocking_wait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -133,7 +134,8 @@ void TestTimeAccount::weekAcrossTheSpringChangeCoversMondayToSunday()
         QJsonObject{ { "user_nr", kUserNr }, { "itemdate", "gestern" } } };
     _server->script(QStringLiteral("/api/worktimetotals"), SimScript::answer(200, listBody(rows)));
 
-    const TimeAccount::Totals week = await(_account->weekTotals(kUserNr, QDate(2024, 3, 27)));
+    const TimeAccount::Totals week
+        = blockingWait(_account->weekTotals(kUserNr, QDate(2024, 3, 27)));
     QCOMPARE(week.keys(), (QList<QDate>{ QDate(2024, 3, 25), QDate(2024, 3, 31) }));
 
     const QUrlQuery query = _server->requestsFor(QStringLiteral("/api/worktimetotals")).at(0).query;
@@ -175,8 +177,8 @@ void TestTimeAccount::concurrentLookupsOfOneHolidayShareOneRequest()
     const QDate friday(2024, 3, 29);
     QCoro::Task<std::optional<Holiday>> first = _holidays->lookup(kUserNr, friday);
     QCoro::Task<std::optional<Holiday>> second = _holidays->lookup(kUserNr, friday);
-    const std::optional<Holiday> a = await(std::move(first));
-    const std::optional<Holiday> b = await(std::move(second));
+    const std::optional<Holiday> a = blockingWait(std::move(first));
+    const std::optional<Holiday> b = blockingWait(std::move(second));
     QVERIFY(a && b);
     QCOMPARE(a->name(), QStringLiteral("Feiertag"));
     QVERIFY(!a->half());
@@ -190,7 +192,7 @@ void TestTimeAccount::concurrentLookupsOfOneHolidayShareOneRequest()
         = _account->cachedHolidays(kUserNr, { friday, friday.addDays(-1) });
     QCOMPARE(cached.keys(), QList<QDate>{ friday });
     QCOMPARE(cached.first().holidayName(), QStringLiteral("Feiertag"));
-    QVERIFY(await(_holidays->lookup(kUserNr, friday)));
+    QVERIFY(blockingWait(_holidays->lookup(kUserNr, friday)));
     QCOMPARE(_server->requestsFor(kIsHoliday).size(), 1);
 }
 
@@ -201,12 +203,12 @@ void TestTimeAccount::nonHolidaysAreRemembered()
     answer(*_server, kHalfday, true);
     const QList<QDate> days{ QDate(2024, 3, 28), QDate(2024, 3, 29) };
 
-    const QMap<QDate, Holiday> holidays = await(_account->holidays(kUserNr, days));
+    const QMap<QDate, Holiday> holidays = blockingWait(_account->holidays(kUserNr, days));
     QCOMPARE(holidays.keys(), QList<QDate>{ QDate(2024, 3, 29) });
     QCOMPARE(holidays.first().label(), QStringLiteral("Karfreitag (halber Feiertag)"));
     QCOMPARE(_server->requestsFor(kIsHoliday).size(), 2);
 
-    QCOMPARE(await(_account->holidays(kUserNr, days)).size(), 1);
+    QCOMPARE(blockingWait(_account->holidays(kUserNr, days)).size(), 1);
     QCOMPARE(_server->requestsFor(kIsHoliday).size(), 2);
     QVERIFY(_account->cachedHolidays(kUserNr, { QDate(2024, 3, 28) }).isEmpty());
 }
@@ -215,9 +217,9 @@ void TestTimeAccount::failedLookupIsAskedAgain()
 {
     _server->script(kIsHoliday, SimScript::answer(200, rpcError(QStringLiteral("weg"))).once());
     const QDate day(2024, 3, 28);
-    QVERIFY_THROWS_EXCEPTION(QvException, await(_holidays->lookup(kUserNr, day)));
+    QVERIFY_THROWS_EXCEPTION(QvException, blockingWait(_holidays->lookup(kUserNr, day)));
     answer(*_server, kIsHoliday, false);
-    QVERIFY(!await(_holidays->lookup(kUserNr, day)));
+    QVERIFY(!blockingWait(_holidays->lookup(kUserNr, day)));
     QCOMPARE(_server->requestsFor(kIsHoliday).size(), 2);
 }
 
@@ -234,18 +236,18 @@ void TestTimeAccount::unexpectedAnswerShapesGiveSafeDefaults()
     answer(*_server, kIsWorkday, 1);
 
     const QDate day(2024, 12, 2);
-    QVERIFY(await(_account->dailyTotals(kUserNr, day, day.addDays(7))).isEmpty());
-    const auto [totals, approval] = await(_account->monthWithApproval(kUserNr, 2024, 12));
+    QVERIFY(blockingWait(_account->dailyTotals(kUserNr, day, day.addDays(7))).isEmpty());
+    const auto [totals, approval] = blockingWait(_account->monthWithApproval(kUserNr, 2024, 12));
     QVERIFY(totals.isEmpty());
     QVERIFY(!approval);
-    QVERIFY(await(_account->absenceDays(kUserNr, day, day.addDays(7))).isEmpty());
-    const MonthApproval none = await(_account->monthApproval(kUserNr, 2024, 12));
+    QVERIFY(blockingWait(_account->absenceDays(kUserNr, day, day.addDays(7))).isEmpty());
+    const MonthApproval none = blockingWait(_account->monthApproval(kUserNr, 2024, 12));
     QVERIFY(none.requestNr().isEmpty());
     QCOMPARE(none.month(), 12);
-    QVERIFY(!await(_account->monthHasUnaccountedTimes(kUserNr, 2024, 12)));
-    QCOMPARE(await(_account->unaccountedOvertimeHours(kUserNr)), 0.0);
-    QVERIFY(await(_account->weekPairs(kUserNr, day)).isEmpty());
-    QCOMPARE(await(_account->workdays(kUserNr, { day })).value(day, true), false);
+    QVERIFY(!blockingWait(_account->monthHasUnaccountedTimes(kUserNr, 2024, 12)));
+    QCOMPARE(blockingWait(_account->unaccountedOvertimeHours(kUserNr)), 0.0);
+    QVERIFY(blockingWait(_account->weekPairs(kUserNr, day)).isEmpty());
+    QCOMPARE(blockingWait(_account->workdays(kUserNr, { day })).value(day, true), false);
 
     QCOMPARE(
         paramsOf(_server->requestsFor(QStringLiteral("WTMonthtotalRequestGetByYearMonth")).at(0)),
@@ -268,12 +270,13 @@ void TestTimeAccount::weekWithHolidaysAbsencesAndAMissingWeekday()
     _company = demoCompany(clock.clock(), &error);
     QVERIFY2(_company, qPrintable(error));
     startServer(_company.get());
-    const QString anna
-        = await(_client->rpc(QStringLiteral("GetUserByPersnr"), QJsonObject{ { "persnr", 4711 } }))
-              .toString();
+    const QString anna = blockingWait(
+        _client->rpc(QStringLiteral("GetUserByPersnr"), QJsonObject{ { "persnr", 4711 } }))
+                             .toString();
 
     const QDate monday(2025, 12, 22);
-    const TimeAccount::Totals totals = await(_account->weekTotals(anna, QDate(2025, 12, 24)));
+    const TimeAccount::Totals totals
+        = blockingWait(_account->weekTotals(anna, QDate(2025, 12, 24)));
     QVERIFY(!totals.isEmpty());
     for (const QDate day : totals.keys())
         QVERIFY2(day >= monday && day < monday.addDays(7), qPrintable(day.toString()));
@@ -282,7 +285,7 @@ void TestTimeAccount::weekWithHolidaysAbsencesAndAMissingWeekday()
     QCOMPARE(plan.missingWeekdays(), (QList<QDate>{ QDate(2025, 12, 25), QDate(2025, 12, 26) }));
     QCOMPARE(plan.weekendDays(), (QList<QDate>{ QDate(2025, 12, 27), QDate(2025, 12, 28) }));
 
-    const QMap<QDate, DayDetail> details = await(_account->dayDetails(
+    const QMap<QDate, DayDetail> details = blockingWait(_account->dayDetails(
         anna, monday, monday.addDays(7), plan.holidayCheckDays(), plan.missingWeekdays()));
     QCOMPARE(_server->requestsFor(kIsWorkday).size(), plan.missingWeekdays().size());
     QCOMPARE(details.value(QDate(2025, 12, 24), DayDetail({}, {}, {})).holidayName(),
@@ -295,7 +298,7 @@ void TestTimeAccount::weekWithHolidaysAbsencesAndAMissingWeekday()
 
     // A second look at the week asks no holiday question again.
     const qsizetype holidayQuestions = _server->requestsFor(kIsHoliday).size();
-    await(_account->dayDetails(
+    blockingWait(_account->dayDetails(
         anna, monday, monday.addDays(7), plan.holidayCheckDays(), plan.missingWeekdays()));
     QCOMPARE(_server->requestsFor(kIsHoliday).size(), holidayQuestions);
 }
@@ -308,18 +311,18 @@ void TestTimeAccount::decemberWithHolidaysAbsencesAndOctoberApproval()
     _company = demoCompany(clock.clock(), &error);
     QVERIFY2(_company, qPrintable(error));
     startServer(_company.get());
-    const QString anna
-        = await(_client->rpc(QStringLiteral("GetUserByPersnr"), QJsonObject{ { "persnr", 4711 } }))
-              .toString();
+    const QString anna = blockingWait(
+        _client->rpc(QStringLiteral("GetUserByPersnr"), QJsonObject{ { "persnr", 4711 } }))
+                             .toString();
 
-    const auto [december, none] = await(_account->monthWithApproval(anna, 2025, 12));
+    const auto [december, none] = blockingWait(_account->monthWithApproval(anna, 2025, 12));
     QVERIFY(!december.isEmpty());
     QCOMPARE(december.firstKey().month(), 12);
     QCOMPARE(december.lastKey().month(), 12);
     QVERIFY(!none);
     const DayLookupPlan plan = DayLookupPlan::of(QDate(2025, 12, 1), QDate(2026, 1, 1), december);
-    const QMap<QDate, DayDetail> details = await(_account->dayDetails(anna, QDate(2025, 12, 1),
-        QDate(2026, 1, 1), plan.holidayCheckDays(), plan.missingWeekdays()));
+    const QMap<QDate, DayDetail> details = blockingWait(_account->dayDetails(anna,
+        QDate(2025, 12, 1), QDate(2026, 1, 1), plan.holidayCheckDays(), plan.missingWeekdays()));
     QStringList holidays;
     QStringList absences;
     for (auto it = details.cbegin(); it != details.cend(); ++it) {
@@ -338,7 +341,7 @@ void TestTimeAccount::decemberWithHolidaysAbsencesAndOctoberApproval()
         (QStringList{ "24 Heiligabend (halber Feiertag)", "25 1. Weihnachtstag",
             "26 2. Weihnachtstag", "31 Silvester (halber Feiertag)" }));
 
-    const auto [october, approval] = await(_account->monthWithApproval(anna, 2025, 10));
+    const auto [october, approval] = blockingWait(_account->monthWithApproval(anna, 2025, 10));
     QVERIFY(approval);
     QCOMPARE(approval->state(), MonthApprovalState::approved);
     QCOMPARE(approval->month(), 10);

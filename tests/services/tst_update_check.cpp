@@ -1,5 +1,6 @@
 #include "http/sim_http_server.h"
 #include "services/update_check.h"
+#include "util/blocking_wait.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -155,7 +156,7 @@ void TestUpdateCheck::httpFeedComparesVersions()
     serve(200, body);
     const auto check = updateCheck();
 
-    QCoro::waitFor(check->check());
+    blockingWait(check->check());
 
     QCOMPARE(check->state(), state);
     QCOMPARE(check->summary(), summary);
@@ -176,7 +177,7 @@ void TestUpdateCheck::httpFeedDecodesDeclaredCharacterSet()
         "application/json; charset=ISO-8859-1");
     const auto check = updateCheck();
 
-    QCoro::waitFor(check->check());
+    blockingWait(check->check());
 
     QCOMPARE(check->summary(), QStringLiteral("Version 2.0.0 ist veröffentlicht. Größere Schrift"));
 }
@@ -186,7 +187,7 @@ void TestUpdateCheck::httpErrorStatusIsUnknown()
     serve(404, R"({"error":"not found"})");
     const auto check = updateCheck();
 
-    QCoro::waitFor(check->check());
+    blockingWait(check->check());
 
     QCOMPARE(check->state(), UpdateState::unknown);
     QCOMPARE(check->manifest().has_value(), false);
@@ -209,7 +210,7 @@ void TestUpdateCheck::garbageFeedIsUnknown()
     serve(200, body, "text/html");
     const auto check = updateCheck();
 
-    QCoro::waitFor(check->check());
+    blockingWait(check->check());
 
     QCOMPARE(check->state(), UpdateState::unknown);
     QCOMPARE(check->summary(), QStringLiteral("Die Versionsdatei enthält keine lesbare Version."));
@@ -221,7 +222,7 @@ void TestUpdateCheck::fileFeed()
         writeFile(QStringLiteral("version.json"), R"({"version":"3.3","notes":"Über Nacht"})"));
     const auto check = updateCheck();
 
-    QCoro::waitFor(check->check());
+    blockingWait(check->check());
 
     QCOMPARE(check->state(), UpdateState::available);
     QCOMPARE(check->summary(), QStringLiteral("Version 3.3.0 ist veröffentlicht. Über Nacht"));
@@ -233,7 +234,7 @@ void TestUpdateCheck::missingFileIsUnknown()
     _feed = _dir->filePath(QStringLiteral("fehlt.json"));
     const auto check = updateCheck();
 
-    QCoro::waitFor(check->check());
+    blockingWait(check->check());
 
     QCOMPARE(check->state(), UpdateState::unknown);
     QVERIFY2(
@@ -248,7 +249,7 @@ void TestUpdateCheck::noFeedIsOff()
     QCOMPARE(check->summary(), QStringLiteral("Noch nicht nachgesehen."));
     QSignalSpy changed(check.get(), &UpdateCheck::changed);
 
-    QCoro::waitFor(check->check());
+    blockingWait(check->check());
 
     QCOMPARE(check->state(), UpdateState::off);
     QCOMPARE(check->summary(), QStringLiteral("Keine Versionsdatei hinterlegt."));
@@ -262,7 +263,7 @@ void TestUpdateCheck::ownVersionUnknown()
     serve(200, R"({"version":"3.3.0"})");
     const auto check = updateCheck();
 
-    QCoro::waitFor(check->check());
+    blockingWait(check->check());
 
     QCOMPARE(check->state(), UpdateState::unknown);
     QVERIFY(check->manifest().has_value());
@@ -275,12 +276,12 @@ void TestUpdateCheck::sameResultNotifiesOnce()
     const auto check = updateCheck();
     QSignalSpy changed(check.get(), &UpdateCheck::changed);
 
-    QCoro::waitFor(check->check());
-    QCoro::waitFor(check->check());
+    blockingWait(check->check());
+    blockingWait(check->check());
     QCOMPARE(changed.size(), 1);
 
     serve(200, R"({"version":"3.3.1"})");
-    QCoro::waitFor(check->check());
+    blockingWait(check->check());
     QCOMPARE(changed.size(), 2);
     QCOMPARE(_server->requestsFor(kPath).size(), 3);
 }

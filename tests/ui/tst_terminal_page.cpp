@@ -8,6 +8,7 @@
 #include "ui/views/action_button.h"
 #include "ui/widgets/logout_timer.h"
 #include "ui/widgets/status_badge.h"
+#include "util/blocking_wait.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -245,7 +246,7 @@ void TestTerminalPage::badgeReaderIdentifiesAndEachBookingIsConfirmed()
     const QString userNr = state().employee()->userNr();
     for (const char *stamp : { "2026-03-11T12:00:00", "2026-03-11T12:05:00", "2026-03-11T12:36:00",
              "2026-03-11T14:36:00" }) {
-        QVERIFY2(await(check.hasStampAt(userNr, QLatin1String(stamp))), stamp);
+        QVERIFY2(blockingWait(check.hasStampAt(userNr, QLatin1String(stamp))), stamp);
     }
 }
 
@@ -256,7 +257,8 @@ void TestTerminalPage::staleStatusIsRefusedWithoutBooking()
     // Somebody books "Kommt" for her elsewhere while the view still shows her absent.
     QvApiClient client([this] { return baseSettings(); });
     PunchService elsewhere(client, [this] { return baseSettings(); });
-    await(elsewhere.punchIn(state().employee()->userNr(), QStringLiteral("2026-03-11T11:50:00")));
+    blockingWait(
+        elsewhere.punchIn(state().employee()->userNr(), QStringLiteral("2026-03-11T11:50:00")));
     const int booked = requestsOf(QStringLiteral("WTPunchIn"));
 
     tap("punchCome");

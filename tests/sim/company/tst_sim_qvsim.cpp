@@ -111,7 +111,8 @@ private Q_SLOTS:
         qvsim.start(QStringLiteral(QVSIM_EXECUTABLE), { QStringLiteral("--help") });
         QVERIFY(qvsim.waitForFinished(10000));
         const QByteArray help = qvsim.readAllStandardOutput();
-        for (const char *option : { "--port", "--data", "--latency", "--hash-password", "--state" })
+        for (const char *option :
+            { "--port", "--data", "--latency", "--hash-password", "--state", "--min-pair" })
             QVERIFY2(help.contains(option), option);
     }
 };

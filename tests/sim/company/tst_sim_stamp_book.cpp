@@ -60,20 +60,27 @@ private Q_SLOTS:
         QCOMPARE(book.lastStamp(anna), at(16, 30));
     }
 
-    void leaveDeletesAPairShorterThanAMinute_data()
+    void leaveDeletesAPairShorterThanTheMinimum_data()
     {
+        QTest::addColumn<int>("minimum");
         QTest::addColumn<int>("seconds");
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("30 s") << 30 << true;
-        QTest::newRow("59 s") << 59 << true;
-        QTest::newRow("60 s") << 60 << false;
+        QTest::newRow("30 s") << 60 << 30 << true;
+        QTest::newRow("59 s") << 60 << 59 << true;
+        QTest::newRow("60 s") << 60 << 60 << false;
+        QTest::newRow("minimum 2 s, 1 s") << 2 << 1 << true;
+        QTest::newRow("minimum 2 s, 2 s") << 2 << 2 << false;
+        QTest::newRow("no minimum") << 0 << 0 << false;
     }
 
-    void leaveDeletesAPairShorterThanAMinute()
+    void leaveDeletesAPairShorterThanTheMinimum()
     {
+        QFETCH(int, minimum);
         QFETCH(int, seconds);
         QFETCH(bool, deleted);
         StampBook book;
+        if (minimum != 60)
+            book.setMinimumPair(std::chrono::seconds(minimum));
         book.punchIn(punch(at(8, 0)), false, at(8, 0));
         QCOMPARE(book.punchOut(punch(at(8, 0).addSecs(seconds)), at(8, 1, 30)), deleted);
         QCOMPARE(book.pairsOf(anna).size(), deleted ? 0 : 1);

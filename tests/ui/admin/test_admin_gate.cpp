@@ -1,4 +1,3 @@
-#include "blocking_wait.h"
 #include "config/memory_secure_store.h"
 #include "config/settings_controller.h"
 #include "dialog_screen.h"
@@ -8,6 +7,7 @@
 #include "test_profile.h"
 #include "ui/admin/admin_gate.h"
 #include "ui/theme/terminal_palette.h"
+#include "util/blocking_wait.h"
 
 #include <QLabel>
 #include <QPushButton>

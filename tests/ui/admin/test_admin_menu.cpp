@@ -1,6 +1,6 @@
-#include "blocking_wait.h"
 #include "dialog_screen.h"
 #include "ui/admin/admin_menu.h"
+#include "util/blocking_wait.h"
 
 #include <QPushButton>
 #include <QTest>

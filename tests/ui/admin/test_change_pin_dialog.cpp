@@ -1,6 +1,6 @@
-#include "blocking_wait.h"
 #include "dialog_screen.h"
 #include "ui/admin/change_pin_dialog.h"
+#include "util/blocking_wait.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,3 @@
-#include "blocking_wait.h"
 #include "dialog_screen.h"
 #include "format/display_formats.h"
 #include "http/sim_http_server.h"
@@ -6,6 +5,7 @@
 #include "service_login.h"
 #include "services/connection_monitor.h"
 #include "ui/admin/connection_help_dialog.h"
+#include "util/blocking_wait.h"
 
 #include <QJsonDocument>
 #include <QLabel>

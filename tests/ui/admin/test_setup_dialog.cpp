@@ -1,4 +1,3 @@
-#include "blocking_wait.h"
 #include "config/memory_secure_store.h"
 #include "config/settings_controller.h"
 #include "config/settings_transfer.h"
@@ -8,6 +7,7 @@
 #include "service_login.h"
 #include "test_profile.h"
 #include "ui/admin/setup_dialog.h"
+#include "util/blocking_wait.h"
 
 #include <QCheckBox>
 #include <QFile>

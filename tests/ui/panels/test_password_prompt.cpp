@@ -1,7 +1,7 @@
 #include "api/qv_exception.h"
-#include "blocking_wait.h"
 #include "dialog_screen.h"
 #include "ui/panels/password_prompt.h"
+#include "util/blocking_wait.h"
 
 #include <QCoroSignal>
 #include <QJsonObject>
