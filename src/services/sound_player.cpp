@@ -27,9 +27,12 @@ void SoundPlayer::play(const QString &asset)
     _buffer.setData(sound->samples());
     _buffer.open(QIODevice::ReadOnly);
     _sink->start(&_buffer);
-    if (_sink->error() != QAudio::NoError)
+    if (_sink->error() != QAudio::NoError) {
         _reportFailure(
             QStringLiteral("Wiedergabe fehlgeschlagen (Fehler %1)").arg(int(_sink->error())));
+        return;
+    }
+    ++_starts;
 }
 
 QAudio::State SoundPlayer::state() const

@@ -36,6 +36,8 @@ public:
     const QString &asset() const { return _asset; }
     /// The state of the audio output; stopped when there is none.
     QAudio::State state() const;
+    /// How many requests started playing, each from the asset's beginning.
+    int starts() const { return _starts; }
 
     /// Plays the asset below ":/assets/", e.g. "sounds/key.wav".
     void play(const QString &asset);
@@ -52,6 +54,7 @@ private:
     QString _asset;
     bool _released = false;
     bool _deviceMissingReported = false;
+    int _starts = 0;
     std::map<QString, WaveSound> _sounds;
     QAudioDevice _device;
     QBuffer _buffer;

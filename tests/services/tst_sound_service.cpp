@@ -167,11 +167,15 @@ void TestSoundService::tonesAndClicksPlayTogether()
     SoundService sound([&settings] { return settings; });
     sound.success();
     sound.key();
-    QTRY_COMPARE(sound.signalsPlayer().state(), QAudio::ActiveState);
-    QCOMPARE(sound.keysPlayer().state(), QAudio::ActiveState);
+    // Each went to its own output and started there; the click did not replace the tone.
+    QCOMPARE(sound.signalsPlayer().starts(), 1);
+    QCOMPARE(sound.keysPlayer().starts(), 1);
+    QCOMPARE(sound.signalsPlayer().asset(), SoundService::successAsset);
+    QCOMPARE(sound.keysPlayer().asset(), SoundService::keyAsset);
     // The same asset again starts over instead of queueing behind the first.
     sound.success();
-    QTRY_COMPARE(sound.signalsPlayer().state(), QAudio::ActiveState);
+    QCOMPARE(sound.signalsPlayer().starts(), 2);
+    QCOMPARE(sound.keysPlayer().starts(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(sound.signalsPlayer().state(), QAudio::IdleState, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(sound.keysPlayer().state(), QAudio::IdleState, 5000);
     sound.dispose();
