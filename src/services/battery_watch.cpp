@@ -1,19 +1,31 @@
 #include "services/battery_watch.h"
 
 #include "platform/battery_status.h"
+#include "platform/charging_state_events.h"
 
 BatteryWatch::BatteryWatch(Reader reader, QObject *parent)
+    : BatteryWatch(std::move(reader), QDBusConnection::systemBus(), parent)
+{ }
+
+BatteryWatch::BatteryWatch(Reader reader, QDBusConnection bus, QObject *parent)
     : QObject(parent)
     , _reader(reader ? std::move(reader) : Reader(&BatteryStatus::read))
+    , _bus(std::move(bus))
 {
     _timer.setTimerType(Qt::VeryCoarseTimer);
     connect(&_timer, &QTimer::timeout, this, &BatteryWatch::refresh);
 }
 
+BatteryWatch::~BatteryWatch() = default;
+
 void BatteryWatch::start()
 {
     refresh();
     _timer.start(refreshInterval);
+    // Without a bus or UPower no event ever comes, and the timer alone keeps the reading.
+    _events = std::make_unique<ChargingStateEvents>(_bus);
+    connect(
+        _events.get(), &ChargingStateEvents::chargingStateChanged, this, &BatteryWatch::refresh);
 }
 
 void BatteryWatch::refresh()
@@ -28,6 +40,7 @@ void BatteryWatch::refresh()
 void BatteryWatch::dispose()
 {
     _timer.stop();
+    _events.reset();
     disconnect(this, &BatteryWatch::changed, nullptr, nullptr);
 }
 

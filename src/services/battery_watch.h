@@ -2,16 +2,21 @@
 
 #include "platform/battery_reading.h"
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
-/// The battery of a tablet or notebook, read every two minutes, so that the terminal screen
-/// can warn before it runs empty. Emits `changed()` when the level or the mains state
+class ChargingStateEvents;
+
+/// The battery of a tablet or notebook, read every two minutes and whenever UPower announces
+/// a change of the charging state, so that the terminal screen can warn before it runs
+/// empty. Emits `changed()` when the level or the mains state
 /// differs from the previous reading; a desktop without battery never notifies.
 class BatteryWatch : public QObject
 {
@@ -25,13 +30,17 @@ public:
     /// At this level or below, on battery, the battery counts as low.
     static constexpr int lowLevel = 14;
 
-    /// The platform's battery by default.
+    /// The platform's battery by default, its charging-state changes from the system bus.
     explicit BatteryWatch(Reader reader = {}, QObject *parent = nullptr);
+    /// Charging-state changes from `bus` instead.
+    BatteryWatch(Reader reader, QDBusConnection bus, QObject *parent = nullptr);
+    ~BatteryWatch() override;
 
-    /// A reading now, then one every two minutes.
+    /// A reading now, then one every two minutes and one on every change of the charging
+    /// state.
     void start();
     void refresh();
-    /// Stops the timer and lets the listeners go.
+    /// Stops the timer, ends the subscription and lets the listeners go.
     void dispose();
 
     /// A reading exists, the device runs on battery and the level is at most `lowLevel`.
@@ -43,7 +52,9 @@ Q_SIGNALS:
 
 private:
     Reader _reader;
+    QDBusConnection _bus;
     QTimer _timer;
+    std::unique_ptr<ChargingStateEvents> _events;
     std::optional<BatteryReading> _reading;
 };
 

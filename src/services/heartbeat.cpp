@@ -1,5 +1,7 @@
 #include "services/heartbeat.h"
 
+#include "util/detached_work.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,7 @@ Heartbeat::Heartbeat(
 {
     _timer.setTimerType(Qt::CoarseTimer);
     connect(&_timer, &QTimer::timeout, this, &Heartbeat::beat);
+    connect(&_writing, &QFutureWatcherBase::finished, this, &Heartbeat::_written);
 }
 
 void Heartbeat::start()
@@ -34,17 +37,34 @@ void Heartbeat::beat()
     const QString path = _settings().heartbeatPath().trimmed();
     if (path.isEmpty())
         return;
+    if (_writing.isRunning()) {
+        _settle(path, QStringLiteral("%1: der vorige Schreibvorgang hängt noch").arg(_writingPath));
+        return;
+    }
     const QByteArray text = _state().toJson(_clock.now()).toIndentedText(2);
-    const std::optional<QString> error = _write(path, text);
+    _writingPath = path;
+    _writing.setFuture(DetachedWork::run([path, text] { return _write(path, text); }));
+}
+
+void Heartbeat::_written()
+{
+    const QFuture<std::optional<QString>> done = _writing.future();
+    if (done.resultCount() > 0)
+        _settle(_writingPath, done.result());
+}
+
+void Heartbeat::_settle(const QString &path, const std::optional<QString> &error)
+{
     if (!error) {
         if (_lastOutcome == false)
             _report(QStringLiteral("Lebenszeichen wird wieder geschrieben: %1").arg(path));
         _lastOutcome = true;
-        return;
+    } else {
+        if (_lastOutcome != false)
+            _report(QStringLiteral("Lebenszeichen kann nicht geschrieben werden: %1").arg(*error));
+        _lastOutcome = false;
     }
-    if (_lastOutcome != false)
-        _report(QStringLiteral("Lebenszeichen kann nicht geschrieben werden: %1").arg(*error));
-    _lastOutcome = false;
+    Q_EMIT beaten();
 }
 
 std::optional<QString> Heartbeat::_write(const QString &path, const QByteArray &text)

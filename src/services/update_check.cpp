@@ -1,9 +1,12 @@
 #include "services/update_check.h"
 
 #include "util/detached_task.h"
+#include "util/detached_work.h"
 
 #include <QCoroNetworkReply>
+#include <QCoroSignal>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -113,7 +116,7 @@ QCoro::Task<UpdateCheck::Fetched> UpdateCheck::_fetch(QString source)
     const QString lower = source.toLower();
     if (lower.startsWith(QStringLiteral("http://")) || lower.startsWith(QStringLiteral("https://")))
         co_return co_await _download(source);
-    co_return _readFile(source);
+    co_return co_await _readInBackground(source);
 }
 
 QCoro::Task<UpdateCheck::Fetched> UpdateCheck::_download(QString address)
@@ -139,6 +142,29 @@ QCoro::Task<UpdateCheck::Fetched> UpdateCheck::_download(QString address)
         co_return Fetched{ std::nullopt, QStringLiteral("HTTP %1").arg(status.toInt()) };
     const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     co_return Fetched{ decodeBody(reply->readAll(), contentType), QString() };
+}
+
+QCoro::Task<UpdateCheck::Fetched> UpdateCheck::_readInBackground(QString path)
+{
+    if (!_reading.isRunning() || path != _readingPath) {
+        _readingPath = path;
+        _reading = DetachedWork::run([path] { return _readFile(path); });
+    }
+    // The watcher belongs to this wait, so a check that outlives its owner still ends.
+    const QFuture<Fetched> reading = _reading;
+    QFutureWatcher<Fetched> watcher;
+    watcher.setFuture(reading);
+    if (!reading.isFinished()) {
+        const std::chrono::milliseconds limit = fetchTimeout;
+        const auto finished = co_await qCoro(&watcher, &QFutureWatcherBase::finished, limit);
+        if (!finished) {
+            co_return Fetched{ std::nullopt,
+                QStringLiteral("%1: keine Antwort innerhalb von %2 Sekunden")
+                    .arg(path)
+                    .arg(fetchTimeout.count()) };
+        }
+    }
+    co_return reading.result();
 }
 
 UpdateCheck::Fetched UpdateCheck::_readFile(const QString &path)

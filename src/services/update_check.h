@@ -5,6 +5,7 @@
 #include "services/update_state.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -18,6 +19,10 @@
 /// installs nothing. Every failure ends in state `unknown` with a message, never in an error
 /// to the caller. Emits `changed()` when the state, the published version or the message
 /// changed.
+///
+/// A file is read on a thread of its own within the same time limit as a download, so a
+/// stalled share never freezes the screen; a read that still hangs is waited for again by
+/// the next check rather than started a second time.
 class UpdateCheck : public QObject
 {
     Q_OBJECT
@@ -55,8 +60,9 @@ private:
         QString error;
     };
 
-    static QCoro::Task<Fetched> _fetch(QString source);
+    QCoro::Task<Fetched> _fetch(QString source);
     static QCoro::Task<Fetched> _download(QString address);
+    QCoro::Task<Fetched> _readInBackground(QString path);
     static Fetched _readFile(const QString &path);
     void _set(
         UpdateState state, std::optional<UpdateManifest> manifest, std::optional<QString> message);
@@ -64,6 +70,8 @@ private:
     SettingsSource _settings;
     VersionSource _ownVersion;
     QTimer _timer;
+    QFuture<Fetched> _reading;
+    QString _readingPath;
     UpdateState _state = UpdateState::unknown;
     std::optional<UpdateManifest> _manifest;
     std::optional<QString> _message;

@@ -6,6 +6,7 @@
 #include "ui/terminal_page.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/terminal_theme.h"
+#include "ui/theme/theme_transition.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,12 +18,14 @@ DazevodiroApp::DazevodiroApp(SettingsController &settings, QWidget *parent)
     , _settings(settings)
     , _activity(new ActivityMonitor(this))
     , _kiosk(new KioskMode(this))
+    , _themes(new ThemeTransition([](const TerminalTheme &theme) { theme.applyTo(*qApp); }, this))
     , _page(nullptr)
 {
     setObjectName(QStringLiteral("dazevodiroApp"));
     QApplication::setApplicationDisplayName(title());
     // All texts are German literals; number and date formats come from the display formats.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    setAutoFillBackground(true);
     _applyTheme();
     TerminalPageState::Options options;
     options.kiosk = _kiosk;
@@ -36,10 +39,7 @@ DazevodiroApp::DazevodiroApp(SettingsController &settings, QWidget *parent)
 
 void DazevodiroApp::_applyTheme()
 {
-    const TerminalTheme theme
-        = TerminalTheme::build(appThemeFromName(_settings.current().themeName()));
-    theme.applyTo(*qApp);
-    setAutoFillBackground(true);
+    _themes->moveTo(TerminalTheme::build(appThemeFromName(_settings.current().themeName())));
 }
 
 bool DazevodiroApp::eventFilter(QObject *watched, QEvent *event)

@@ -6,10 +6,11 @@ class ActivityMonitor;
 class KioskMode;
 class SettingsController;
 class TerminalPage;
+class ThemeTransition;
 
-/// The application's window: the terminal screen in the theme of the settings, rebuilt in
-/// a new theme whenever the settings are saved, with the activity signal that every touch
-/// anywhere in the application raises.
+/// The application's window: the terminal screen in the theme of the settings, faded into
+/// the new one when a saved change brings another theme, with the activity signal that
+/// every touch anywhere in the application raises.
 class DazevodiroApp : public QWidget
 {
     Q_OBJECT
@@ -35,5 +36,7 @@ private:
     SettingsController &_settings;
     ActivityMonitor *_activity;
     KioskMode *_kiosk;
+    /// Fades from one theme to the next when the settings bring a new one.
+    ThemeTransition *_themes;
     TerminalPage *_page;
 };

@@ -1,13 +1,17 @@
 #include "manual_clock.h"
 #include "platform/system_facts.h"
 #include "services/heartbeat.h"
+#include "stalled_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -20,6 +24,21 @@ QByteArray readFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+/// Starts one beat and waits until its outcome is applied.
+[[nodiscard]] bool beatOnce(Heartbeat &heartbeat)
+{
+    QSignalSpy beaten(&heartbeat, &Heartbeat::beaten);
+    heartbeat.beat();
+    return !beaten.isEmpty() || beaten.wait();
+}
+
+/// A name that fills the file system's limit, so that no temporary file fits beside it and
+/// the content goes straight to the file.
+QString fullLengthName()
+{
+    return QString(250, QLatin1Char('h')) + QStringLiteral(".json");
 }
 
 HeartbeatState sampleState()
@@ -68,6 +87,8 @@ private Q_SLOTS:
     void createsMissingFolders();
     void writesDirectlyWhereNoTemporaryFileCanBeMade();
     void reportsFailureOnceAndRecoveryOnce();
+    void stalledFileKeepsTheEventLoopRunning();
+    void stalledFileIsLeftBehindAtExit();
 };
 
 void TestHeartbeat::init()
@@ -82,7 +103,7 @@ void TestHeartbeat::init()
 
 void TestHeartbeat::fileHasKeysInOrderAndTheStatesValues()
 {
-    heartbeat()->beat();
+    QVERIFY(beatOnce(*heartbeat()));
 
     const QByteArray expected = "{\n"
                                 "  \"terminal\": \"Empfang Halle 2\",\n"
@@ -146,10 +167,12 @@ void TestHeartbeat::replacesTheFileWholeWithoutLeavingTemporaryFiles()
         old.write(QByteArray(4096, 'x'));
     }
     const auto beating = heartbeat();
+    QSignalSpy beaten(beating.get(), &Heartbeat::beaten);
     beating->start();
+    QVERIFY(beaten.wait());
     _clock.advance(std::chrono::minutes(1));
     _state.waitingBookings = 0;
-    beating->beat();
+    QVERIFY(beatOnce(*beating));
     beating->stop();
 
     const QJsonObject parsed = QJsonDocument::fromJson(readFile(_path)).object();
@@ -175,7 +198,7 @@ void TestHeartbeat::emptyPathWritesAndReportsNothing()
 void TestHeartbeat::createsMissingFolders()
 {
     _path = _dir->filePath(QStringLiteral("share/terminals/empfang.json"));
-    heartbeat()->beat();
+    QVERIFY(beatOnce(*heartbeat()));
 
     QVERIFY(!QJsonDocument::fromJson(readFile(_path)).object().isEmpty());
     QVERIFY(_reports.isEmpty());
@@ -183,15 +206,13 @@ void TestHeartbeat::createsMissingFolders()
 
 void TestHeartbeat::writesDirectlyWhereNoTemporaryFileCanBeMade()
 {
-    // The name fills the file system's limit, so no temporary name beside it fits; the
-    // content must still arrive.
-    _path = _dir->filePath(QString(250, QLatin1Char('h')) + QStringLiteral(".json"));
+    _path = _dir->filePath(fullLengthName());
     {
         QFile old(_path);
         QVERIFY(old.open(QIODevice::WriteOnly));
     }
     const auto beating = heartbeat();
-    beating->beat();
+    QVERIFY(beatOnce(*beating));
 
     QCOMPARE(QJsonDocument::fromJson(readFile(_path))
                  .object()
@@ -214,9 +235,9 @@ void TestHeartbeat::reportsFailureOnceAndRecoveryOnce()
     _path = blocker + QStringLiteral("/empfang.json");
     const auto beating = heartbeat();
 
-    beating->beat();
-    beating->beat();
-    beating->beat();
+    QVERIFY(beatOnce(*beating));
+    QVERIFY(beatOnce(*beating));
+    QVERIFY(beatOnce(*beating));
     QCOMPARE(_reports.size(), 1);
     QVERIFY2(_reports.first().startsWith(
                  QStringLiteral("Lebenszeichen kann nicht geschrieben werden: ")),
@@ -224,12 +245,71 @@ void TestHeartbeat::reportsFailureOnceAndRecoveryOnce()
     QCOMPARE(beating->lastOutcome(), std::optional<bool>(false));
 
     QVERIFY(QFile::remove(blocker));
-    beating->beat();
-    beating->beat();
+    QVERIFY(beatOnce(*beating));
+    QVERIFY(beatOnce(*beating));
     QCOMPARE(_reports,
         QStringList({ _reports.first(),
             QStringLiteral("Lebenszeichen wird wieder geschrieben: %1").arg(_path) }));
     QVERIFY(QFile::exists(_path));
+}
+
+void TestHeartbeat::stalledFileKeepsTheEventLoopRunning()
+{
+    // Opening a FIFO for writing hangs until someone opens it for reading.
+    const StalledFile stalled(_dir->filePath(fullLengthName()));
+    QVERIFY(stalled.isValid());
+    _path = stalled.path();
+    const auto beating = heartbeat();
+    QSignalSpy beaten(beating.get(), &Heartbeat::beaten);
+    beating->start();
+
+    QTimer ticker;
+    QSignalSpy ticks(&ticker, &QTimer::timeout);
+    ticker.start(std::chrono::milliseconds(10));
+    for (int tick = 0; tick < 3; ++tick)
+        QVERIFY(ticks.wait());
+    QVERIFY(beaten.isEmpty());
+    QCOMPARE(beating->lastOutcome(), std::nullopt);
+
+    // The next beats find the write still hanging: reported once, no second write beside it.
+    beating->beat();
+    beating->beat();
+    QCOMPARE(beaten.size(), 2);
+    QCOMPARE(_reports.size(), 1);
+    QVERIFY2(_reports.first().startsWith(
+                 QStringLiteral("Lebenszeichen kann nicht geschrieben werden: %1").arg(_path)),
+        qPrintable(_reports.first()));
+    QCOMPARE(beating->lastOutcome(), std::optional<bool>(false));
+
+    // The share comes back: the hanging write goes through and counts as recovery.
+    const QByteArray received = stalled.readFromWriter();
+    QVERIFY(beaten.wait());
+    QCOMPARE(QJsonDocument::fromJson(received).object().value(QStringLiteral("terminal")),
+        QStringLiteral("Empfang Halle 2"));
+    QCOMPARE(_reports.size(), 2);
+    QCOMPARE(
+        _reports.last(), QStringLiteral("Lebenszeichen wird wieder geschrieben: %1").arg(_path));
+    QCOMPARE(beating->lastOutcome(), std::optional<bool>(true));
+    beating->stop();
+}
+
+void TestHeartbeat::stalledFileIsLeftBehindAtExit()
+{
+    const StalledFile stalled(_dir->filePath(fullLengthName()));
+    QVERIFY(stalled.isValid());
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(
+        QStringLiteral(QV_BLOCKED_FILE_CHILD), { QStringLiteral("heartbeat"), stalled.path() });
+    QVERIFY(child.waitForStarted());
+
+    const bool ended = child.waitForFinished(10000);
+    if (!ended)
+        child.kill();
+    QVERIFY2(ended, "the process hangs at exit");
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.readAllStandardOutput(), QByteArray("waiting\n"));
+    QCOMPARE(child.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHeartbeat)

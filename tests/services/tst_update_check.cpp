@@ -1,12 +1,16 @@
 #include "http/sim_http_server.h"
 #include "services/update_check.h"
+#include "stalled_file.h"
 #include "util/blocking_wait.h"
+#include "util/detached_task.h"
 
 #include <QCoroTask>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -70,6 +74,9 @@ private Q_SLOTS:
     void ownVersionUnknown();
     void sameResultNotifiesOnce();
     void startChecksAtOnce();
+    void stalledFileKeepsTheEventLoopRunning();
+    void stalledFileEndsInTheTimeLimit();
+    void stalledFileIsLeftBehindAtExit();
 };
 
 void TestUpdateCheck::init()
@@ -297,6 +304,73 @@ void TestUpdateCheck::startChecksAtOnce()
     QVERIFY(changed.wait(10000));
     QCOMPARE(check->state(), UpdateState::current);
     check->dispose();
+}
+
+void TestUpdateCheck::stalledFileKeepsTheEventLoopRunning()
+{
+    // Opening a FIFO for reading hangs until someone opens it for writing.
+    const StalledFile stalled(_dir->filePath(QStringLiteral("version.json")));
+    QVERIFY(stalled.isValid());
+    _feed = stalled.path();
+    _ownVersion = QStringLiteral("3.2.0");
+    const auto check = updateCheck();
+    QSignalSpy changed(check.get(), &UpdateCheck::changed);
+    check->start();
+    // A second check while the read hangs waits for the same read.
+    DetachedTask::run(check->check());
+
+    QTimer ticker;
+    QSignalSpy ticks(&ticker, &QTimer::timeout);
+    ticker.start(std::chrono::milliseconds(10));
+    for (int tick = 0; tick < 3; ++tick)
+        QVERIFY(ticks.wait());
+    QVERIFY(changed.isEmpty());
+    QCOMPARE(check->summary(), QStringLiteral("Noch nicht nachgesehen."));
+
+    QVERIFY(stalled.writeToReader(R"({"version":"3.3.0","notes":"Neu"})"));
+    QVERIFY(changed.wait());
+    QCOMPARE(check->state(), UpdateState::available);
+    QCOMPARE(check->summary(), QStringLiteral("Version 3.3.0 ist veröffentlicht. Neu"));
+    QVERIFY(QTest::qWaitFor([&] { return ticks.size() > 3; }));
+    QCOMPARE(changed.size(), 1);
+    check->dispose();
+}
+
+void TestUpdateCheck::stalledFileEndsInTheTimeLimit()
+{
+    const StalledFile stalled(_dir->filePath(QStringLiteral("version.json")));
+    QVERIFY(stalled.isValid());
+    _feed = stalled.path();
+    const auto check = updateCheck();
+    QSignalSpy changed(check.get(), &UpdateCheck::changed);
+    DetachedTask::run(check->check());
+
+    QVERIFY(changed.wait(2 * std::chrono::milliseconds(UpdateCheck::fetchTimeout).count()));
+    QCOMPARE(check->state(), UpdateState::unknown);
+    QCOMPARE(check->summary(),
+        QStringLiteral("Versionsdatei nicht lesbar: %1: keine Antwort innerhalb von 10 Sekunden")
+            .arg(_feed));
+    // Let the hanging read go, so that it does not outlive the folder.
+    QVERIFY(stalled.writeToReader(QByteArray()));
+}
+
+void TestUpdateCheck::stalledFileIsLeftBehindAtExit()
+{
+    const StalledFile stalled(_dir->filePath(QStringLiteral("version.json")));
+    QVERIFY(stalled.isValid());
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(
+        QStringLiteral(QV_BLOCKED_FILE_CHILD), { QStringLiteral("update"), stalled.path() });
+    QVERIFY(child.waitForStarted());
+
+    const bool ended = child.waitForFinished(10000);
+    if (!ended)
+        child.kill();
+    QVERIFY2(ended, "the process hangs at exit");
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.readAllStandardOutput(), QByteArray("waiting\n"));
+    QCOMPARE(child.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestUpdateCheck)

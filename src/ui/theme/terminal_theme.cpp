@@ -126,18 +126,25 @@ TerminalTheme TerminalTheme::build(AppTheme theme)
     return TerminalTheme(theme, TerminalPalette::forTheme(theme));
 }
 
+TerminalTheme TerminalTheme::between(const TerminalTheme &from, const TerminalTheme &to, double t)
+{
+    return TerminalTheme(to._theme, from._terminalPalette.lerp(to._terminalPalette, t));
+}
+
+// The palette is attached first: widgets read it when the change of palette and style
+// reaches them.
 void TerminalTheme::applyTo(QApplication &app) const
 {
+    _terminalPalette.attachTo(&app);
     if (app.style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
         app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     app.setPalette(_palette);
     app.setStyleSheet(_styleSheet);
-    _terminalPalette.attachTo(&app);
 }
 
 void TerminalTheme::applyTo(QWidget *widget) const
 {
+    _terminalPalette.attachTo(widget);
     widget->setPalette(_palette);
     widget->setStyleSheet(_styleSheet);
-    _terminalPalette.attachTo(widget);
 }

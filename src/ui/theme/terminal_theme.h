@@ -24,9 +24,16 @@ class TerminalTheme
 {
 public:
     static TerminalTheme build(AppTheme theme);
+    /// The theme the fraction `t` (0 to 1) of the way from `from` to `to`: the colours mixed,
+    /// everything else from `to`.
+    static TerminalTheme between(const TerminalTheme &from, const TerminalTheme &to, double t);
 
     AppTheme theme() const { return _theme; }
     bool isDark() const { return appThemeIsDark(_theme); }
+    bool operator==(const TerminalTheme &other) const
+    {
+        return _theme == other._theme && _terminalPalette == other._terminalPalette;
+    }
     const TerminalPalette &terminalPalette() const { return _terminalPalette; }
     const QPalette &palette() const { return _palette; }
     const QString &styleSheet() const { return _styleSheet; }

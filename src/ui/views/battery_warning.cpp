@@ -3,6 +3,7 @@
 #include "ui/theme/terminal_palette.h"
 #include "ui/widgets/terminal_icon.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -22,6 +23,8 @@ BatteryWarning::BatteryWarning(QWidget *parent)
 
 void BatteryWarning::setLevel(int level, bool compact)
 {
+    _level = level;
+    _compact = compact;
     const QColor color = TerminalPalette::of(this).warning();
     setColor(color);
     const int side = compact ? 18 : 24;
@@ -37,4 +40,14 @@ void BatteryWarning::setLevel(int level, bool compact)
 QString BatteryWarning::text() const
 {
     return _text->text();
+}
+
+void BatteryWarning::changeEvent(QEvent *event)
+{
+    // A new theme: the colours are applied when the content is set.
+    const bool newColors
+        = event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange;
+    if (newColors && _level)
+        setLevel(*_level, _compact);
+    TintedBox::changeEvent(event);
 }

@@ -2,6 +2,8 @@
 
 #include "ui/widgets/tinted_box.h"
 
+#include <optional>
+
 class QLabel;
 
 /// "Akku {level} % — bitte das Terminal ans Netz.", shown on the number entry while the
@@ -16,7 +18,12 @@ public:
     void setLevel(int level, bool compact);
     QString text() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QLabel *_icon;
     QLabel *_text;
+    std::optional<int> _level;
+    bool _compact = false;
 };

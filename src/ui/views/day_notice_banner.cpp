@@ -3,6 +3,7 @@
 #include "ui/theme/terminal_palette.h"
 #include "ui/widgets/terminal_icon.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -33,4 +34,12 @@ void DayNoticeBanner::setNote(const QString &note)
 QString DayNoticeBanner::note() const
 {
     return _text->text();
+}
+
+void DayNoticeBanner::changeEvent(QEvent *event)
+{
+    // A new theme: the colours are applied when the content is set.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        setNote(note());
+    TintedBox::changeEvent(event);
 }

@@ -15,6 +15,9 @@ public:
     void setNote(const QString &note);
     QString note() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QLabel *_icon;
     QLabel *_text;

@@ -8,6 +8,7 @@
 #include "ui/views/employee_card.h"
 #include "ui/views/punch_options.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -190,4 +191,12 @@ void EmployeeView::_applyButtonHeights()
     _done->setButtonHeight(heights.further);
     _scroll->setVerticalScrollBarPolicy(
         heights.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void EmployeeView::changeEvent(QEvent *event)
+{
+    // A new theme: the colours are applied when the content is set.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        _refreshButtons();
+    QWidget::changeEvent(event);
 }

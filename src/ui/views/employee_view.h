@@ -53,6 +53,7 @@ Q_SIGNALS:
     void doneRequested();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "ui/views/staff_number_display.h"
 #include "ui/widgets/tinted_box.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -88,9 +89,14 @@ void IdentifyView::setState(
     _numpad->setSubmitEnabled(!digits.isEmpty());
     _nfc->setVisible(nfcActive);
     _battery->setVisible(batteryLevel.has_value());
-    const TerminalPalette palette = TerminalPalette::of(this);
-    _displayBox->setColor(digits.isEmpty() ? palette.outline() : palette.accent());
+    _tintDisplay();
     _applyLayout();
+}
+
+void IdentifyView::_tintDisplay()
+{
+    const TerminalPalette palette = TerminalPalette::of(this);
+    _displayBox->setColor(_digits.isEmpty() ? palette.outline() : palette.accent());
 }
 
 void IdentifyView::resizeEvent(QResizeEvent *event)
@@ -113,4 +119,12 @@ void IdentifyView::_applyLayout()
     if (_batteryLevel) {
         _battery->setLevel(*_batteryLevel, layout.compact);
     }
+}
+
+void IdentifyView::changeEvent(QEvent *event)
+{
+    // A new theme: the colours are applied when the content is set.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        _tintDisplay();
+    QWidget::changeEvent(event);
 }

@@ -47,9 +47,11 @@ Q_SIGNALS:
     void submitPressed();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void _tintDisplay();
     void _applyLayout();
 
     BatteryWarning *_battery;

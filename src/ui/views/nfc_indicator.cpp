@@ -4,6 +4,7 @@
 #include "ui/widgets/pulse_animation.h"
 #include "ui/widgets/terminal_icon.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,23 +13,21 @@ using namespace std::chrono_literals;
 
 NfcIndicator::NfcIndicator(QWidget *parent)
     : TintedBox(parent)
+    , _icon(new QLabel(this))
+    , _text(new QLabel(QStringLiteral("oder Token auflegen"), this))
     , _pulse(new PulseAnimation(1400ms, this))
     , _opacity(new QGraphicsOpacityEffect(this))
 {
     setObjectName(QStringLiteral("nfcIndicator"));
-    const QColor color = TerminalPalette::of(parent).interactive();
-    setColor(color);
+    _icon->setObjectName(QStringLiteral("nfcIcon"));
+    _text->setObjectName(QStringLiteral("nfcText"));
     setFillOpacity(0.08);
-    auto *icon = new QLabel(this);
-    icon->setPixmap(
-        TerminalIcon::pixmap(QStringLiteral("nfc"), color, QSize(32, 32), devicePixelRatioF()));
-    auto *text = new QLabel(QStringLiteral("oder Token auflegen"), this);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    _applyColors();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(18, 10, 18, 10);
     row->addStretch(1);
-    row->addWidget(icon);
-    row->addWidget(text);
+    row->addWidget(_icon);
+    row->addWidget(_text);
     row->addStretch(1);
     setGraphicsEffect(_opacity);
     connect(_pulse, &PulseAnimation::opacityChanged, _opacity, &QGraphicsOpacityEffect::setOpacity);
@@ -37,6 +36,13 @@ NfcIndicator::NfcIndicator(QWidget *parent)
 bool NfcIndicator::isPulsing() const
 {
     return _pulse->isRunning();
+}
+
+void NfcIndicator::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        _applyColors();
+    TintedBox::changeEvent(event);
 }
 
 void NfcIndicator::showEvent(QShowEvent *event)
@@ -49,4 +55,13 @@ void NfcIndicator::hideEvent(QHideEvent *event)
 {
     _pulse->stop();
     TintedBox::hideEvent(event);
+}
+
+void NfcIndicator::_applyColors()
+{
+    const QColor color = TerminalPalette::of(this).interactive();
+    setColor(color);
+    _icon->setPixmap(
+        TerminalIcon::pixmap(QStringLiteral("nfc"), color, QSize(32, 32), devicePixelRatioF()));
+    _text->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
 }

@@ -4,6 +4,7 @@
 
 class PulseAnimation;
 class QGraphicsOpacityEffect;
+class QLabel;
 
 /// The hint that a token can be held to the reader instead of typing, gently pulsing for as
 /// long as it is shown.
@@ -17,10 +18,15 @@ public:
     bool isPulsing() const;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void _applyColors();
+
+    QLabel *_icon;
+    QLabel *_text;
     PulseAnimation *_pulse;
     QGraphicsOpacityEffect *_opacity;
 };

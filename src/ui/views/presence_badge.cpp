@@ -6,6 +6,7 @@
 #include "ui/widgets/terminal_icon.h"
 #include "ui/widgets/tinted_box.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -141,4 +142,12 @@ void PresenceBadge::setStatus(const std::optional<UserStatus> &status, const QSt
         = status->hasOpenStamp() ? status->totalHoursDayWithCurrent() : status->totalHoursDay();
     _today->setText(QStringLiteral("heute %1 Std.").arg(formatHours(hours)));
     _workplace->setText(workplaceName);
+}
+
+void PresenceBadge::changeEvent(QEvent *event)
+{
+    // A new theme: the colours are applied when the content is set.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        setStatus(_status, _workplace->text());
+    QWidget::changeEvent(event);
 }

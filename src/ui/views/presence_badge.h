@@ -28,6 +28,9 @@ public:
     /// The pill's text: the server's wording, or "Anwesend"/"Abwesend" when it has none.
     static QString stateText(const UserStatus &status);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     bool _compact;
     Clock _clock;

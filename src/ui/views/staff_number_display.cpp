@@ -2,6 +2,7 @@
 
 #include "ui/theme/terminal_palette.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 
 StaffNumberDisplay::StaffNumberDisplay(QWidget *parent)
@@ -20,6 +21,7 @@ QString StaffNumberDisplay::slots(const QString &digits)
 void StaffNumberDisplay::setDigits(const QString &digits, qreal digitSize)
 {
     _digits = digits;
+    _digitSize = digitSize;
     QFont digitFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     digitFont.setPixelSize(qMax(8, int(digitSize)));
     digitFont.setLetterSpacing(QFont::AbsoluteSpacing, digitSize * 0.35);
@@ -32,4 +34,14 @@ void StaffNumberDisplay::setDigits(const QString &digits, qreal digitSize)
                 .arg(palette.text().name(), typed.toHtmlEscaped(), palette.textMuted().name(),
                     rest.toHtmlEscaped()));
     setAccessibleName(digits.isEmpty() ? QStringLiteral("Keine Ziffern eingegeben") : digits);
+}
+
+void StaffNumberDisplay::changeEvent(QEvent *event)
+{
+    // A new theme: the colours are applied when the content is set.
+    const bool newColors
+        = event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange;
+    if (newColors && _digitSize > 0)
+        setDigits(_digits, _digitSize);
+    QLabel::changeEvent(event);
 }

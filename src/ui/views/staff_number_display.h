@@ -19,6 +19,10 @@ public:
     void setDigits(const QString &digits, qreal digitSize);
     const QString &digits() const { return _digits; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QString _digits;
+    qreal _digitSize = 0;
 };

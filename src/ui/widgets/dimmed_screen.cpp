@@ -4,6 +4,7 @@
 #include "ui/theme/terminal_palette.h"
 #include "ui/widgets/terminal_icon.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
@@ -54,18 +55,11 @@ DimmedScreen::DimmedScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("dimmedScreen"));
     _time->setObjectName(QStringLiteral("dimmedTime"));
-    const QColor muted = TerminalPalette::of(parent).textMuted();
     QFont timeFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     timeFont.setPointSizeF(font().pointSizeF() * 6);
     timeFont.setWeight(QFont::Thin);
     _time->setFont(timeFont);
-    _time->setStyleSheet(colorAt(muted, 0.55));
-    _date->setStyleSheet(colorAt(muted, 0.40));
-    _hint->setStyleSheet(colorAt(muted, 0.30));
-    QColor danger = TerminalPalette::of(parent).danger();
-    danger.setAlphaF(0.55);
-    _offline->setPixmap(TerminalIcon::pixmap(
-        QStringLiteral("cloud-off"), danger, QSize(40, 40), devicePixelRatioF()));
+    _applyColors();
     _offline->setAccessibleName(QStringLiteral("Keine Verbindung zum Server"));
     _offline->setObjectName(QStringLiteral("dimmedOffline"));
     _offline->hide();
@@ -101,6 +95,13 @@ void DimmedScreen::advancePosition()
     _slide->start();
 }
 
+void DimmedScreen::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        _applyColors();
+    QWidget::changeEvent(event);
+}
+
 void DimmedScreen::mousePressEvent(QMouseEvent *event)
 {
     Q_EMIT wakeRequested();
@@ -133,6 +134,18 @@ void DimmedScreen::hideEvent(QHideEvent *event)
     _moveTimer.stop();
     _slide->stop();
     QWidget::hideEvent(event);
+}
+
+void DimmedScreen::_applyColors()
+{
+    const TerminalPalette palette = TerminalPalette::of(this);
+    _time->setStyleSheet(colorAt(palette.textMuted(), 0.55));
+    _date->setStyleSheet(colorAt(palette.textMuted(), 0.40));
+    _hint->setStyleSheet(colorAt(palette.textMuted(), 0.30));
+    QColor danger = palette.danger();
+    danger.setAlphaF(0.55);
+    _offline->setPixmap(TerminalIcon::pixmap(
+        QStringLiteral("cloud-off"), danger, QSize(40, 40), devicePixelRatioF()));
 }
 
 void DimmedScreen::_refreshTime()

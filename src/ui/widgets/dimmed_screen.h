@@ -30,6 +30,7 @@ Q_SIGNALS:
     void wakeRequested();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -37,6 +38,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void _applyColors();
     void _refreshTime();
     QPoint _topLeftFor(int index) const;
 

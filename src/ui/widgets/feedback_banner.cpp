@@ -5,6 +5,7 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/terminal_icon.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -109,4 +110,14 @@ void FeedbackBanner::_applyLineLimits()
     const bool phone = ScreenMetrics::isPhone(this);
     _message->setMaxLines(phone ? 8 : 12);
     _detail->setMaxLines(phone ? 4 : 6);
+}
+
+void FeedbackBanner::changeEvent(QEvent *event)
+{
+    // A new theme: the colours are applied when the content is set.
+    const bool newColors
+        = event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange;
+    if (newColors && _feedback)
+        setFeedback(*_feedback);
+    TintedBox::changeEvent(event);
 }

@@ -9,6 +9,7 @@
 #include "ui/widgets/terminal_logo.h"
 #include "ui/widgets/terminal_status_badges.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -58,8 +59,7 @@ void TerminalHeader::setState(const TerminalSettings &settings, const QDateTime 
     if (settings.showLogo()) {
         _logo->setLogo(settings.logoPath(), phone ? 30 : 44, darkTheme);
     } else {
-        _titleIcon->setPixmap(TerminalIcon::pixmap(QStringLiteral("clock"),
-            TerminalPalette::of(this).interactive(), QSize(28, 28), devicePixelRatioF()));
+        _tintTitleIcon();
     }
     _connection->setPhone(phone);
     _connection->setLastError(lastError);
@@ -71,4 +71,18 @@ void TerminalHeader::setState(const TerminalSettings &settings, const QDateTime 
 void TerminalHeader::setTime(const QDateTime &now)
 {
     _clock->setTime(now, ScreenMetrics::isPhone(this));
+}
+
+void TerminalHeader::_tintTitleIcon()
+{
+    _titleIcon->setPixmap(TerminalIcon::pixmap(QStringLiteral("clock"),
+        TerminalPalette::of(this).interactive(), QSize(28, 28), devicePixelRatioF()));
+}
+
+void TerminalHeader::changeEvent(QEvent *event)
+{
+    // A new theme: the colours are applied when the content is set.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        _tintTitleIcon();
+    QWidget::changeEvent(event);
 }

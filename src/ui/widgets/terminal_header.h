@@ -33,7 +33,12 @@ Q_SIGNALS:
     /// A tap on the connection mark.
     void connectionHelpRequested();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void _tintTitleIcon();
+
     ConnectionMonitor &_monitor;
     TerminalLogo *_logo;
     QWidget *_title;

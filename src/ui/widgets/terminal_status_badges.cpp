@@ -3,6 +3,7 @@
 #include "ui/theme/terminal_palette.h"
 #include "ui/widgets/status_badge.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 TerminalStatusBadges::TerminalStatusBadges(QWidget *parent)
@@ -56,4 +57,15 @@ void TerminalStatusBadges::_rebuild()
         row->addWidget(clock);
     }
     setVisible(row->count() > 0);
+}
+
+void TerminalStatusBadges::changeEvent(QEvent *event)
+{
+    // A new theme: the badges take their colour when they are made. They are made again
+    // after the change has reached every widget, as the change runs over a list of them.
+    const bool newColors
+        = event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange;
+    if (newColors && _built)
+        QMetaObject::invokeMethod(this, &TerminalStatusBadges::_rebuild, Qt::QueuedConnection);
+    QWidget::changeEvent(event);
 }

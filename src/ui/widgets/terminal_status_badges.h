@@ -20,6 +20,9 @@ public:
     void setState(
         qsizetype queueLength, std::optional<std::chrono::milliseconds> clockOffset, bool phone);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void _rebuild();
 
