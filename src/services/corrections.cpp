@@ -117,12 +117,13 @@ QCoro::Task<QList<WorktimestampPair>> Corrections::forgottenPunchOuts(QString us
     co_return forgotten;
 }
 
-QCoro::Task<void> Corrections::finalizeOpenPair(WorktimestampPair pair, QDateTime time)
+QCoro::Task<void> Corrections::finalizeOpenPair(
+    QString userNr, WorktimestampPair pair, QDateTime time)
 {
     co_await _client.rpc(
         QStringLiteral("WTWorktimestampPairFinalizeTilltime"), finalizeParams(pair, time));
     if (pair.itemDate())
-        co_await recalculateDay(pair.userNr(), pair.itemDate()->date());
+        co_await recalculateDay(userNr, pair.itemDate()->date());
 }
 
 QCoro::Task<void> Corrections::recalculateDay(QString userNr, QDate day)
