@@ -171,9 +171,8 @@ void TestDayNotices::holidaysOfTheDemoCompany()
     QVERIFY2(_company, qPrintable(error));
     startServer(_company.get());
     const auto userOf = [this](int persnr) {
-        return await(
-            _client->rpc(QStringLiteral("GetUserByPersnr"), QJsonObject{ { "persnr", persnr } }))
-            .toString();
+        const OrderedJsonObject staffNumber{ { QStringLiteral("persnr"), persnr } };
+        return await(_client->rpc(QStringLiteral("GetUserByPersnr"), staffNumber)).toString();
     };
     const QString anna = userOf(4711); // office hours: no work on holidays
     const QString baker = userOf(1001); // bakery: works on holidays

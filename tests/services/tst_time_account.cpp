@@ -268,9 +268,9 @@ void TestTimeAccount::weekWithHolidaysAbsencesAndAMissingWeekday()
     _company = demoCompany(clock.clock(), &error);
     QVERIFY2(_company, qPrintable(error));
     startServer(_company.get());
+    const OrderedJsonObject staffNumber{ { QStringLiteral("persnr"), 4711 } };
     const QString anna
-        = await(_client->rpc(QStringLiteral("GetUserByPersnr"), QJsonObject{ { "persnr", 4711 } }))
-              .toString();
+        = await(_client->rpc(QStringLiteral("GetUserByPersnr"), staffNumber)).toString();
 
     const QDate monday(2025, 12, 22);
     const TimeAccount::Totals totals = await(_account->weekTotals(anna, QDate(2025, 12, 24)));
@@ -308,9 +308,9 @@ void TestTimeAccount::decemberWithHolidaysAbsencesAndOctoberApproval()
     _company = demoCompany(clock.clock(), &error);
     QVERIFY2(_company, qPrintable(error));
     startServer(_company.get());
+    const OrderedJsonObject staffNumber{ { QStringLiteral("persnr"), 4711 } };
     const QString anna
-        = await(_client->rpc(QStringLiteral("GetUserByPersnr"), QJsonObject{ { "persnr", 4711 } }))
-              .toString();
+        = await(_client->rpc(QStringLiteral("GetUserByPersnr"), staffNumber)).toString();
 
     const auto [december, none] = await(_account->monthWithApproval(anna, 2025, 12));
     QVERIFY(!december.isEmpty());
