@@ -56,15 +56,18 @@ QCoro::Task<ConnectionTestResult> ConnectionTest::testConnection(
 
     const ConnectionTestResult blank;
     if (ping.status == 401)
-        co_return blank.withReachable(true).withMessage(_rejectedMessage(settings));
+        co_return blank.withReachable(true).withFailure(
+            ConnectionFailure::interfaceRefused, _rejectedMessage(settings));
     if (ping.status != 0 && ping.status != 200) {
-        co_return blank.withMessage(QStringLiteral("Der Server antwortet unter dieser Adresse "
-                                                   "mit HTTP %1. Bitte Adresse und Port prüfen.")
-                                        .arg(ping.status));
+        co_return blank.withFailure(ConnectionFailure::unexpectedStatus,
+            QStringLiteral("Der Server antwortet unter dieser Adresse mit HTTP %1. Bitte Adresse "
+                           "und Port prüfen.")
+                .arg(ping.status));
     }
     const QJsonValue body = JsonBody::decode(ping.body);
     if (ping.status == 0 || body.isUndefined())
-        co_return blank.withMessage(unreachableMessage(settings.baseUrl()));
+        co_return blank.withFailure(
+            ConnectionFailure::unreachable, unreachableMessage(settings.baseUrl()));
 
     const QDateTime answered = options.clock.nowUtc();
     const ConnectionTestResult::Duration pingDuration(start.msecsTo(answered));
@@ -87,10 +90,13 @@ QCoro::Task<ConnectionTestResult> ConnectionTest::testConnection(
         refusal = error.kind();
     }
     if (refusal) {
-        co_return pinged.withMessage(*refusal == QvErrorKind::configuration
-                ? QStringLiteral("Es fehlen Benutzername oder Kennwort des Dienstkontos.")
-                : QStringLiteral("Der Server ist erreichbar, lehnt das Dienstkonto aber ab. Bitte "
-                                 "Benutzername und Kennwort prüfen."));
+        if (*refusal == QvErrorKind::configuration) {
+            co_return pinged.withFailure(ConnectionFailure::notConfigured,
+                QStringLiteral("Es fehlen Benutzername oder Kennwort des Dienstkontos."));
+        }
+        co_return pinged.withFailure(ConnectionFailure::accountRefused,
+            QStringLiteral("Der Server ist erreichbar, lehnt das Dienstkonto aber ab. Bitte "
+                           "Benutzername und Kennwort prüfen."));
     }
 
     const QJsonObject claims = _decodeJwtPayload(*token);

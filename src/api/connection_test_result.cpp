@@ -56,10 +56,12 @@ ConnectionTestResult ConnectionTestResult::withRights(std::optional<RightsReport
     return copy;
 }
 
-ConnectionTestResult ConnectionTestResult::withMessage(std::optional<QString> value) const
+ConnectionTestResult ConnectionTestResult::withFailure(
+    ConnectionFailure failure, QString message) const
 {
     ConnectionTestResult copy = *this;
-    copy._message = std::move(value);
+    copy._failure = failure;
+    copy._message = std::move(message);
     return copy;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/connection_failure.h"
 #include "api/rights_report.h"
 
 #include <QString>
@@ -38,6 +39,8 @@ public:
     const std::optional<RightsReport> &rights() const { return _rights; }
     /// The German sentence for the administrator when the test did not succeed.
     const std::optional<QString> &message() const { return _message; }
+    /// What kept the test from succeeding; none on success.
+    const std::optional<ConnectionFailure> &failure() const { return _failure; }
     /// From the ping request to its answer; only on success.
     const std::optional<Duration> &pingDuration() const { return _pingDuration; }
     /// Advice for a slow "localhost" address; only on success.
@@ -51,7 +54,8 @@ public:
     ConnectionTestResult withUserName(std::optional<QString> value) const;
     ConnectionTestResult withIsAdmin(bool value) const;
     ConnectionTestResult withRights(std::optional<RightsReport> value) const;
-    ConnectionTestResult withMessage(std::optional<QString> value) const;
+    /// What failed, with its sentence for the administrator.
+    ConnectionTestResult withFailure(ConnectionFailure failure, QString message) const;
     ConnectionTestResult withPingDuration(std::optional<Duration> value) const;
     ConnectionTestResult withSlowHostHint(std::optional<QString> value) const;
 
@@ -65,6 +69,7 @@ private:
     bool _isAdmin = false;
     std::optional<RightsReport> _rights;
     std::optional<QString> _message;
+    std::optional<ConnectionFailure> _failure;
     std::optional<Duration> _pingDuration;
     std::optional<QString> _slowHostHint;
 };

@@ -6,9 +6,9 @@
 #include "api/qv_exception.h"
 #include "api/server_values.h"
 #include "api/userright_catalogue.h"
-#include "config/ordered_json_object.h"
 
 #include <QCoroNetworkReply>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrlQuery>
@@ -152,7 +152,7 @@ QCoro::Task<QString> QvApiClient::_currentToken()
     co_return co_await login();
 }
 
-QCoro::Task<QJsonValue> QvApiClient::rpc(QString method, QJsonObject params)
+QCoro::Task<QJsonValue> QvApiClient::rpc(QString method, OrderedJsonObject params)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -166,7 +166,7 @@ QCoro::Task<QJsonValue> QvApiClient::rpc(QString method, QJsonObject params)
     }
 }
 
-QCoro::Task<QJsonValue> QvApiClient::_rpcCall(QString method, QJsonObject params)
+QCoro::Task<QJsonValue> QvApiClient::_rpcCall(QString method, OrderedJsonObject params)
 {
     HttpAnswer answer = co_await _postRpc(co_await _currentToken(), method, params);
     if (answer.status == 401) {
@@ -176,7 +176,8 @@ QCoro::Task<QJsonValue> QvApiClient::_rpcCall(QString method, QJsonObject params
     co_return rpcResult(method, answer);
 }
 
-QCoro::Task<HttpAnswer> QvApiClient::_postRpc(QString token, QString method, QJsonObject params)
+QCoro::Task<HttpAnswer> QvApiClient::_postRpc(
+    QString token, QString method, OrderedJsonObject params)
 {
     const TerminalSettings settings = _settings();
     OrderedJsonObject envelope;

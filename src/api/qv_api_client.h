@@ -1,11 +1,11 @@
 #pragma once
 
 #include "api/http_answer.h"
+#include "config/ordered_json_object.h"
 #include "config/terminal_settings.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
 #include <QNetworkRequest>
@@ -58,8 +58,9 @@ public:
     /// already under way.
     QCoro::Task<QString> login();
 
-    /// The `result` member of the answer; undefined when the answer has none.
-    QCoro::Task<QJsonValue> rpc(QString method, QJsonObject params = {});
+    /// The `result` member of the answer; undefined when the answer has none. The parameters
+    /// go out in the order they were given: the server may bind them by position.
+    QCoro::Task<QJsonValue> rpc(QString method, OrderedJsonObject params = {});
 
     /// The decoded body of a GET on `path` (beginning with "/"); undefined when the body is
     /// empty or not JSON.
@@ -89,8 +90,8 @@ private:
 
     QCoro::Task<LoginResult> _performLogin();
     QCoro::Task<QString> _currentToken();
-    QCoro::Task<QJsonValue> _rpcCall(QString method, QJsonObject params);
-    QCoro::Task<HttpAnswer> _postRpc(QString token, QString method, QJsonObject params);
+    QCoro::Task<QJsonValue> _rpcCall(QString method, OrderedJsonObject params);
+    QCoro::Task<HttpAnswer> _postRpc(QString token, QString method, OrderedJsonObject params);
     QCoro::Task<QJsonValue> _getCall(QString path, QMap<QString, QString> query);
     QCoro::Task<HttpAnswer> _sendGet(QString token, QString path, QMap<QString, QString> query);
     QCoro::Task<HttpAnswer> _exchange(QNetworkRequest request, QByteArray verb, QByteArray body);

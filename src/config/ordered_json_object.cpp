@@ -15,6 +15,12 @@ QByteArray encodeValue(const QJsonValue &value)
 
 } // namespace
 
+OrderedJsonObject::OrderedJsonObject(std::initializer_list<Member> members)
+{
+    for (const Member &member : members)
+        insert(member.first, member.second);
+}
+
 OrderedJsonObject::Entry &OrderedJsonObject::_entry(const QString &key)
 {
     for (Entry &entry : _entries) {

@@ -5,17 +5,26 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 /// A JSON object that keeps its keys in the order they were inserted when written as text.
 ///
 /// QJsonObject sorts its keys alphabetically, both in memory and in QJsonDocument's output.
 /// The stored settings and the export file have a fixed key order, and the stored text is
-/// compared as a whole, so they are written through this class instead.
+/// compared as a whole; the server binds RPC parameters in the order it lists them. Both
+/// are written through this class instead.
 class OrderedJsonObject
 {
 public:
+    using Member = std::pair<QString, QJsonValue>;
+
+    OrderedJsonObject() = default;
+    /// The members in the order given; a repeated key keeps its first place and the last value.
+    OrderedJsonObject(std::initializer_list<Member> members);
+
     /// Appends `key`; a key that is already present keeps its place and gets the new value.
     void insert(const QString &key, const QJsonValue &value);
     /// Nests another ordered object, which keeps its own key order in the text forms.

@@ -37,7 +37,7 @@ QCoro::Task<void> ConnectionMonitor::check()
 
     const TerminalSettings settings = _settings();
     if (!settings.isComplete()) {
-        _set(ConnectionState::offline,
+        _setOffline(ConnectionFailure::notConfigured,
             QStringLiteral("Das Terminal ist noch nicht eingerichtet: Serveradresse oder "
                            "Systemkonto fehlen."));
         _checking = false;
@@ -68,20 +68,23 @@ QCoro::Task<void> ConnectionMonitor::check()
         _serverVersion = *result->version();
     _clockOffset = result->clockOffset();
     if (result->isSuccess())
-        _set(ConnectionState::online, std::nullopt);
+        _setOnline();
     else
-        _set(ConnectionState::offline, result->message());
+        _set(ConnectionState::offline, result->failure(), result->message());
     _checking = false;
     Q_EMIT changed();
 }
 
 void ConnectionMonitor::reportFailure(const QvException &exception)
 {
-    const bool connectionLost = exception.kind() == QvErrorKind::network
-        || exception.kind() == QvErrorKind::authentication;
-    if (!connectionLost || _state == ConnectionState::offline)
+    std::optional<ConnectionFailure> failure;
+    if (exception.kind() == QvErrorKind::network)
+        failure = ConnectionFailure::unreachable;
+    else if (exception.kind() == QvErrorKind::authentication)
+        failure = ConnectionFailure::accountRefused;
+    if (!failure || _state == ConnectionState::offline)
         return;
-    _set(ConnectionState::offline, exception.message());
+    _setOffline(*failure, exception.message());
     schedule();
 }
 
@@ -89,7 +92,7 @@ void ConnectionMonitor::reportSuccess()
 {
     if (_state == ConnectionState::online)
         return;
-    _set(ConnectionState::online, std::nullopt);
+    _setOnline();
     schedule();
 }
 
@@ -130,10 +133,22 @@ void ConnectionMonitor::_tick()
     DetachedTask::run(check());
 }
 
-void ConnectionMonitor::_set(ConnectionState state, std::optional<QString> reason)
+void ConnectionMonitor::_setOnline()
+{
+    _set(ConnectionState::online, std::nullopt, std::nullopt);
+}
+
+void ConnectionMonitor::_setOffline(ConnectionFailure failure, QString reason)
+{
+    _set(ConnectionState::offline, failure, std::move(reason));
+}
+
+void ConnectionMonitor::_set(
+    ConnectionState state, std::optional<ConnectionFailure> failure, std::optional<QString> reason)
 {
     const ConnectionState previous = _state;
     _state = state;
+    _failure = failure;
     _reason = std::move(reason);
     if (state == ConnectionState::online)
         _lastOnline = _testOptions.clock.now();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/connection_failure.h"
 #include "api/connection_test.h"
 #include "config/terminal_settings.h"
 #include "services/connection_state.h"
@@ -53,8 +54,10 @@ public:
     /// The last non-empty version the server's ping reported.
     const QString &serverVersion() const { return _serverVersion; }
     ConnectionState state() const { return _state; }
-    /// Why the server is offline; none while online.
+    /// Why the server is offline, for the user; none while online.
     const std::optional<QString> &reason() const { return _reason; }
+    /// What failed while offline, for decisions; none while online.
+    const std::optional<ConnectionFailure> &failure() const { return _failure; }
     bool checking() const { return _checking; }
     /// Terminal clock minus server clock from the last test that reached the ping.
     const std::optional<Duration> &clockOffset() const { return _clockOffset; }
@@ -74,7 +77,10 @@ Q_SIGNALS:
 
 private:
     void _tick();
-    void _set(ConnectionState state, std::optional<QString> reason);
+    void _setOnline();
+    void _setOffline(ConnectionFailure failure, QString reason);
+    void _set(ConnectionState state, std::optional<ConnectionFailure> failure,
+        std::optional<QString> reason);
 
     TerminalLog _log;
     SettingsSource _settings;
@@ -83,6 +89,7 @@ private:
     QString _serverVersion;
     ConnectionState _state = ConnectionState::unknown;
     std::optional<QString> _reason;
+    std::optional<ConnectionFailure> _failure;
     bool _checking = false;
     bool _clockWarned = false;
     std::optional<Duration> _clockOffset;

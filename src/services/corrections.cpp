@@ -2,11 +2,11 @@
 
 #include "api/qv_api_client.h"
 #include "api/server_values.h"
+#include "config/ordered_json_object.h"
 #include "services/account_days.h"
 #include "services/punch_service.h"
 
 #include <QJsonArray>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <set>
@@ -25,20 +25,22 @@ QString correctionComment()
     return QStringLiteral("Am Terminal nachgetragen");
 }
 
-QJsonObject stampPairsParams(const QString &userNr)
+OrderedJsonObject stampPairsParams(const QString &userNr)
 {
-    return { { QStringLiteral("aparamsObj"),
-        QJsonObject{ { QStringLiteral("user_nr"), userNr } } } };
+    OrderedJsonObject params;
+    params.insert(
+        QStringLiteral("aparamsObj"), OrderedJsonObject{ { QStringLiteral("user_nr"), userNr } });
+    return params;
 }
 
-QJsonObject finalizeParams(const WorktimestampPair &pair, const QDateTime &time)
+OrderedJsonObject finalizeParams(const WorktimestampPair &pair, const QDateTime &time)
 {
     return { { QStringLiteral("worktimestamp_pair_nr"), pair.pairNr() },
         { QStringLiteral("sTilltime"), PunchService::stampTime(time) },
         { QStringLiteral("comment"), correctionComment() } };
 }
 
-QJsonObject recalculateParams(const QString &userNr, QDate day)
+OrderedJsonObject recalculateParams(const QString &userNr, QDate day)
 {
     return { { QStringLiteral("user_nr"), userNr },
         { QStringLiteral("sItemdate"), AccountDays::dateParam(day) } };
@@ -49,7 +51,7 @@ QString optionalStamp(QDate day, const std::optional<std::chrono::minutes> &time
     return time ? Corrections::stampTimeOn(day, *time) : QString();
 }
 
-QJsonObject addFullParams(
+OrderedJsonObject addFullParams(
     const TerminalSettings &settings, const QString &userNr, const PastEntry &entry)
 {
     return { { QStringLiteral("user_nr"), userNr },
@@ -64,7 +66,7 @@ QJsonObject addFullParams(
         { QStringLiteral("stampdevice"), kTerminalDevice } };
 }
 
-QJsonObject monthParams(const QString &userNr, int year, int month)
+OrderedJsonObject monthParams(const QString &userNr, int year, int month)
 {
     return { { QStringLiteral("user_nr"), userNr }, { QStringLiteral("year"), year },
         { QStringLiteral("month"), month } };
@@ -117,12 +119,13 @@ QCoro::Task<QList<WorktimestampPair>> Corrections::forgottenPunchOuts(QString us
     co_return forgotten;
 }
 
-QCoro::Task<void> Corrections::finalizeOpenPair(WorktimestampPair pair, QDateTime time)
+QCoro::Task<void> Corrections::finalizeOpenPair(
+    QString userNr, WorktimestampPair pair, QDateTime time)
 {
     co_await _client.rpc(
         QStringLiteral("WTWorktimestampPairFinalizeTilltime"), finalizeParams(pair, time));
     if (pair.itemDate())
-        co_await recalculateDay(pair.userNr(), pair.itemDate()->date());
+        co_await recalculateDay(userNr, pair.itemDate()->date());
 }
 
 QCoro::Task<void> Corrections::recalculateDay(QString userNr, QDate day)

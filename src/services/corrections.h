@@ -30,8 +30,9 @@ public:
 
     /// The forgotten pairs of the three newest booking days before today, oldest first.
     QCoro::Task<QList<WorktimestampPair>> forgottenPunchOuts(QString userNr);
-    /// `WTWorktimestampPairFinalizeTilltime` with `time` as the end, then the day's total.
-    QCoro::Task<void> finalizeOpenPair(WorktimestampPair pair, QDateTime time);
+    /// `WTWorktimestampPairFinalizeTilltime` with `time` as the end, then the day's total of
+    /// the employee `userNr`, who was offered the pair: a pair may carry no user number.
+    QCoro::Task<void> finalizeOpenPair(QString userNr, WorktimestampPair pair, QDateTime time);
     /// `WTWorktimeTotalCalculateAndAdd`.
     QCoro::Task<void> recalculateDay(QString userNr, QDate day);
     /// `WTStampAddFull` as working time from this terminal, then the day's total.

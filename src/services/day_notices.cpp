@@ -2,14 +2,13 @@
 
 #include "api/qv_api_client.h"
 #include "api/qv_exception.h"
+#include "config/ordered_json_object.h"
 #include "services/account_days.h"
 #include "services/holiday_cache.h"
 
-#include <QJsonObject>
-
 namespace {
 
-QJsonObject dayParams(const QString &userNr, QDate day)
+OrderedJsonObject dayParams(const QString &userNr, QDate day)
 {
     return { { QStringLiteral("user_nr"), userNr },
         { QStringLiteral("sitemdate"), AccountDays::dateParam(day) } };
@@ -37,7 +36,7 @@ QCoro::Task<DayNotice> DayNotices::dayNotice(QString userNr, QDate day)
     std::optional<Holiday> holiday;
     std::optional<bool> isWorkday;
     std::optional<bool> canWorkOnHolidays;
-    const QJsonObject params = dayParams(userNr, day);
+    const OrderedJsonObject params = dayParams(userNr, day);
     // Each answer builds on the one before; what a failure leaves unasked stays unknown.
     try {
         holiday = co_await _holidays.lookup(userNr, day);

@@ -2,15 +2,14 @@
 
 #include "api/qv_api_client.h"
 #include "api/qv_exception.h"
+#include "config/ordered_json_object.h"
 #include "services/pending_photo.h"
-
-#include <QJsonObject>
 
 namespace {
 
 /// Built outside the coroutines: GCC cannot keep an initializer list of literal keys
 /// across a suspension.
-QJsonObject photoParams(const QString &userNr)
+OrderedJsonObject photoParams(const QString &userNr)
 {
     return { { QStringLiteral("user_nr"), userNr }, { QStringLiteral("thumbnail"), false } };
 }

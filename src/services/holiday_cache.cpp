@@ -2,11 +2,11 @@
 
 #include "api/qv_api_client.h"
 #include "api/qv_exception.h"
+#include "config/ordered_json_object.h"
 #include "services/account_days.h"
 #include "services/holiday_lookup.h"
 
 #include <QCoroSignal>
-#include <QJsonObject>
 
 namespace {
 
@@ -19,7 +19,7 @@ QString keyOf(const QString &userNr, QDate day)
         .arg(day.day());
 }
 
-QJsonObject dayParams(const QString &userNr, QDate day)
+OrderedJsonObject dayParams(const QString &userNr, QDate day)
 {
     return { { QStringLiteral("user_nr"), userNr },
         { QStringLiteral("sitemdate"), AccountDays::dateParam(day) } };
@@ -74,7 +74,7 @@ std::optional<Holiday> HolidayCache::known(const QString &userNr, QDate day) con
 
 QCoro::Task<std::optional<Holiday>> HolidayCache::_fetchHoliday(QString userNr, QDate day)
 {
-    const QJsonObject params = dayParams(userNr, day);
+    const OrderedJsonObject params = dayParams(userNr, day);
     const QJsonValue isHoliday
         = co_await _client.rpc(QStringLiteral("WTHolidayCalendarCheckIsHoliday"), params);
     if (!isHoliday.isBool() || !isHoliday.toBool())

@@ -4,6 +4,7 @@
 #include "api/qv_exception.h"
 #include "api/server_values.h"
 #include "api/worktimestamp_pair.h"
+#include "config/ordered_json_object.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -23,12 +24,12 @@ constexpr int kListSize = 500;
 
 /// The RPC parameters, built outside the coroutines: GCC cannot keep an initializer list of
 /// literal keys across a suspension.
-QJsonObject userParams(const QString &userNr)
+OrderedJsonObject userParams(const QString &userNr)
 {
     return { { QStringLiteral("user_nr"), userNr } };
 }
 
-QJsonObject punchInParams(
+OrderedJsonObject punchInParams(
     const TerminalSettings &settings, const QString &userNr, const QString &stampTime)
 {
     return {
@@ -42,7 +43,7 @@ QJsonObject punchInParams(
     };
 }
 
-QJsonObject punchOutParams(
+OrderedJsonObject punchOutParams(
     const TerminalSettings &settings, const QString &userNr, const QString &stampTime)
 {
     return {
@@ -54,7 +55,7 @@ QJsonObject punchOutParams(
     };
 }
 
-QJsonObject breakParams(
+OrderedJsonObject breakParams(
     const TerminalSettings &settings, const QString &userNr, const QString &stampTime)
 {
     return {
@@ -65,7 +66,7 @@ QJsonObject breakParams(
     };
 }
 
-QJsonObject activeStampParams(const UserStatus &status)
+OrderedJsonObject activeStampParams(const UserStatus &status)
 {
     return {
         { QStringLiteral("user_nr"), status.userNr() },
@@ -73,7 +74,7 @@ QJsonObject activeStampParams(const UserStatus &status)
     };
 }
 
-QJsonObject setWorkplaceParams(const QString &stampNr, const QString &workplaceNr)
+OrderedJsonObject setWorkplaceParams(const QString &stampNr, const QString &workplaceNr)
 {
     return {
         { QStringLiteral("worktimestamp_nr"), stampNr },
@@ -81,7 +82,7 @@ QJsonObject setWorkplaceParams(const QString &stampNr, const QString &workplaceN
     };
 }
 
-QJsonObject searchParams(EmployeeVisibility visibility, bool worktimeOnly)
+OrderedJsonObject searchParams(EmployeeVisibility visibility, bool worktimeOnly)
 {
     return {
         { QStringLiteral("name"), QString() },
@@ -91,7 +92,7 @@ QJsonObject searchParams(EmployeeVisibility visibility, bool worktimeOnly)
     };
 }
 
-QJsonObject presenceBoardParams()
+OrderedJsonObject presenceBoardParams()
 {
     return {
         { QStringLiteral("iVisibility"), 2 },
@@ -103,12 +104,14 @@ QJsonObject presenceBoardParams()
     };
 }
 
-QJsonObject stampPairsParams(const QString &userNr)
+OrderedJsonObject stampPairsParams(const QString &userNr)
 {
-    return { { QStringLiteral("aparamsObj"), userParams(userNr) } };
+    OrderedJsonObject params;
+    params.insert(QStringLiteral("aparamsObj"), userParams(userNr));
+    return params;
 }
 
-QJsonObject staffNumberParams(int staffNumber)
+OrderedJsonObject staffNumberParams(int staffNumber)
 {
     return { { QStringLiteral("persnr"), staffNumber } };
 }

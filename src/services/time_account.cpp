@@ -2,6 +2,7 @@
 
 #include "api/qv_api_client.h"
 #include "api/server_values.h"
+#include "config/ordered_json_object.h"
 #include "services/account_days.h"
 #include "services/holiday_cache.h"
 #include "services/punch_service.h"
@@ -12,32 +13,34 @@
 
 namespace {
 
-QJsonObject userParams(const QString &userNr)
+OrderedJsonObject userParams(const QString &userNr)
 {
     return { { QStringLiteral("user_nr"), userNr } };
 }
 
-QJsonObject monthRequestParams(const QString &userNr, int year, int month)
+OrderedJsonObject monthRequestParams(const QString &userNr, int year, int month)
 {
     return { { QStringLiteral("auser_nr"), userNr }, { QStringLiteral("ayear"), year },
         { QStringLiteral("amonth"), month } };
 }
 
-QJsonObject monthParams(const QString &userNr, int year, int month)
+OrderedJsonObject monthParams(const QString &userNr, int year, int month)
 {
     return { { QStringLiteral("user_nr"), userNr }, { QStringLiteral("year"), year },
         { QStringLiteral("month"), month } };
 }
 
-QJsonObject dayParams(const QString &userNr, QDate day)
+OrderedJsonObject dayParams(const QString &userNr, QDate day)
 {
     return { { QStringLiteral("user_nr"), userNr },
         { QStringLiteral("sitemdate"), AccountDays::dateParam(day) } };
 }
 
-QJsonObject stampPairsParams(const QString &userNr)
+OrderedJsonObject stampPairsParams(const QString &userNr)
 {
-    return { { QStringLiteral("aparamsObj"), userParams(userNr) } };
+    OrderedJsonObject params;
+    params.insert(QStringLiteral("aparamsObj"), userParams(userNr));
+    return params;
 }
 
 QMap<QString, QString> newestFirst(const QString &userNr, const QString &pageSize)

@@ -80,6 +80,7 @@ struct Expected
     int missingRights = 0; // -1: no report
     QVariant slowHintMs{}; // invalid: no hint
     int logins = 1;
+    std::optional<ConnectionFailure> failure{}; // none: success
 };
 
 QString slowHint(int milliseconds)
@@ -102,21 +103,26 @@ Expected rejectedAtPing(const QString &message)
         .userName = {},
         .version = {},
         .missingRights = -1,
-        .logins = 0 };
+        .logins = 0,
+        .failure = ConnectionFailure::interfaceRefused };
 }
 
-Expected unreachable(const QString &message)
+Expected unreachable(const QString &message, ConnectionFailure failure)
 {
     Expected expected = rejectedAtPing(message);
     expected.reachable = false;
+    expected.failure = failure;
     return expected;
 }
 
-Expected refusedAccount(const QString &message, int logins)
+Expected refusedAccount(const QString &message, int logins, ConnectionFailure failure)
 {
-    return Expected{
-        .loginOk = false, .message = message, .userName = {}, .missingRights = -1, .logins = logins
-    };
+    return Expected{ .loginOk = false,
+        .message = message,
+        .userName = {},
+        .missingRights = -1,
+        .logins = logins,
+        .failure = failure };
 }
 
 /// A port on 127.0.0.1 where nothing listens.
@@ -170,30 +176,32 @@ void TestConnectionTest::outcomes_data()
     QTest::newRow("404") << Scenario{ .pingStatus = 404, .pingBody = R"({"message":"nope"})" }
                          << unreachable(
                                 QStringLiteral("Der Server antwortet unter dieser Adresse "
-                                               "mit HTTP 404. Bitte Adresse und Port prüfen."));
+                                               "mit HTTP 404. Bitte Adresse und Port prüfen."),
+                                ConnectionFailure::unexpectedStatus);
     const QString notReachable
         = QStringLiteral("Der Server ist unter \"{address}\" nicht erreichbar. Bitte Adresse, Port "
                          "und Netzwerk prüfen.");
     QTest::newRow("HTML page at 200")
         << Scenario{ .pingBody = "<!DOCTYPE html><html><body>Router</body></html>" }
-        << unreachable(notReachable);
-    QTest::newRow("connection refused")
-        << Scenario{ .address = QStringLiteral("refused") } << unreachable(notReachable);
-    QTest::newRow("no answer within the limit")
-        << Scenario{ .pingDelayMs = 5000 } << unreachable(notReachable);
+        << unreachable(notReachable, ConnectionFailure::unreachable);
+    QTest::newRow("connection refused") << Scenario{ .address
+        = QStringLiteral("refused") } << unreachable(notReachable, ConnectionFailure::unreachable);
+    QTest::newRow("no answer within the limit") << Scenario{ .pingDelayMs
+        = 5000 } << unreachable(notReachable, ConnectionFailure::unreachable);
     QTest::newRow("address that is not a URL")
         << Scenario{ .address = QStringLiteral("http://server name:9000") }
-        << unreachable(notReachable);
+        << unreachable(notReachable, ConnectionFailure::unreachable);
 
     QTest::newRow("service account refused")
         << Scenario{ .loginStatus = 401, .loginBody = R"({"message":"invalid credentials"})" }
-        << refusedAccount(kAccountRefused, 1);
+        << refusedAccount(kAccountRefused, 1, ConnectionFailure::accountRefused);
     QTest::newRow("login without token")
-        << Scenario{ .loginBody = R"({"status":"ok"})" } << refusedAccount(kAccountRefused, 1);
+        << Scenario{ .loginBody = R"({"status":"ok"})" }
+        << refusedAccount(kAccountRefused, 1, ConnectionFailure::accountRefused);
     QTest::newRow("service account incomplete")
         << Scenario{ .serviceUser = QString() }
-        << refusedAccount(
-               QStringLiteral("Es fehlen Benutzername oder Kennwort des Dienstkontos."), 0);
+        << refusedAccount(QStringLiteral("Es fehlen Benutzername oder Kennwort des Dienstkontos."),
+               0, ConnectionFailure::notConfigured);
 
     QTest::newRow("server time in UTC")
         << Scenario{ .pingBody = pingWithTime("2026-08-17T09:57:30Z") }
@@ -280,6 +288,7 @@ void TestConnectionTest::outcomes()
     expected.message.replace(QStringLiteral("{address}"), address);
     QCOMPARE(result.message().value_or(QString()), expected.message);
     QCOMPARE(result.message().has_value(), !expected.message.isEmpty());
+    QCOMPARE(result.failure(), expected.failure);
     QCOMPARE(result.isAdmin(), expected.isAdmin);
     QCOMPARE(result.userName().value_or(QString()), expected.userName);
     QCOMPARE(result.version().value_or(QString()), expected.version);

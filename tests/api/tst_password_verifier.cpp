@@ -223,7 +223,7 @@ void TestPasswordVerifier::attemptLeavesTheTerminalTokenAlone()
     QCOMPARE(_client->serviceUserNr(), serviceUserNr);
 
     // The next call still carries the service account's token and needs no new login.
-    const QJsonObject params{ { "persnr", 4711 } };
+    const OrderedJsonObject params{ { QStringLiteral("persnr"), 4711 } };
     blockingWait(_client->rpc(QStringLiteral("GetUserByPersnr"), params));
     const QList<SimRequest> calls = _server->requestsFor(QStringLiteral("GetUserByPersnr"));
     QCOMPARE(calls.size(), 1);

@@ -233,7 +233,9 @@ void TestQvApiClient::envelopeAndIds()
         SimScript::answer(200, R"({"jsonrpc":"2.0","result":{"username":"Anna"},"id":1})").once());
     _server->script(
         QStringLiteral("GetUsername"), SimScript::answer(200, R"({"jsonrpc":"2.0","id":2})"));
-    const QJsonObject params{ { "user_nr", "{AB}" }, { "a", 1 } };
+    // Given out of alphabetical order: the members go out as given.
+    const OrderedJsonObject params{ { QStringLiteral("user_nr"), QStringLiteral("{AB}") },
+        { QStringLiteral("a"), 1 } };
 
     auto first = start(_client->rpc(QStringLiteral("GetUsername"), params));
     AWAIT(first);
@@ -248,10 +250,10 @@ void TestQvApiClient::envelopeAndIds()
     QCOMPARE(calls.size(), 2);
     QCOMPARE(calls.at(0).body,
         QByteArray(
-            R"({"jsonrpc":"2.0","method":"GetUsername","params":{"a":1,"user_nr":"{AB}"},"id":1})"));
+            R"({"jsonrpc":"2.0","method":"GetUsername","params":{"user_nr":"{AB}","a":1},"id":1})"));
     QCOMPARE(calls.at(1).body,
         QByteArray(
-            R"({"jsonrpc":"2.0","method":"GetUsername","params":{"a":1,"user_nr":"{AB}"},"id":2})"));
+            R"({"jsonrpc":"2.0","method":"GetUsername","params":{"user_nr":"{AB}","a":1},"id":2})"));
     QCOMPARE(logins().size(), 1);
     // The held token must survive its use: the second call carries it as well.
     QVERIFY(calls.at(0).header("authentication").size() > QByteArray("bearer ").size());

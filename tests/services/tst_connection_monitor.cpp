@@ -35,6 +35,9 @@ QByteArray loginAnswer()
 
 } // namespace
 
+Q_DECLARE_METATYPE(QvErrorKind)
+Q_DECLARE_METATYPE(ConnectionFailure)
+
 class TestConnectionMonitor : public QObject
 {
     Q_OBJECT
@@ -82,6 +85,8 @@ private Q_SLOTS:
     void periodicCheckKeepsPeriodUntilRescheduled();
     void stateLinesOncePerChange();
     void otherFailuresChangeNothing();
+    void failureFollowsTheKind_data();
+    void failureFollowsTheKind();
     void clockWarningOncePerDeviation();
     void incompleteSettingsStayOffline();
     void timerRunsChecksUntilDisposed();
@@ -193,6 +198,7 @@ void TestConnectionMonitor::stateLinesOncePerChange()
                                     .arg(_server->baseUrl());
     QCOMPARE(subject->state(), ConnectionState::offline);
     QCOMPARE(subject->reason(), std::optional(unreachable));
+    QCOMPARE(subject->failure(), std::optional(ConnectionFailure::unreachable));
     QVERIFY(!subject->lastOnline());
     QCOMPARE(connectionLines(), QStringList{ kLost + unreachable });
     // start, state change, end
@@ -208,6 +214,7 @@ void TestConnectionMonitor::stateLinesOncePerChange()
     blockingWait(subject->check());
     QCOMPARE(subject->state(), ConnectionState::online);
     QCOMPARE(subject->reason(), std::nullopt);
+    QCOMPARE(subject->failure(), std::nullopt);
     QCOMPARE(subject->lastOnline(), std::optional(_clock.now()));
     QCOMPARE(subject->serverVersion(), QStringLiteral("7.3.0"));
     subject->reportSuccess();
@@ -247,6 +254,37 @@ void TestConnectionMonitor::otherFailuresChangeNothing()
     QCOMPARE(subject->nextCheckAt(), nextCheck);
     QCOMPARE(connectionLines(), lines);
     QCOMPARE(changes.size(), 0);
+}
+
+void TestConnectionMonitor::failureFollowsTheKind_data()
+{
+    QTest::addColumn<QvErrorKind>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<ConnectionFailure>("failure");
+
+    const QString accountWords = QStringLiteral("Das Dienstkonto wurde abgelehnt.");
+    const QString networkWords = QStringLiteral("Keine Verbindung zum Server.");
+    QTest::newRow("network failure naming the account")
+        << QvErrorKind::network << accountWords << ConnectionFailure::unreachable;
+    QTest::newRow("refused login naming the account")
+        << QvErrorKind::authentication << accountWords << ConnectionFailure::accountRefused;
+    QTest::newRow("network failure naming the connection")
+        << QvErrorKind::network << networkWords << ConnectionFailure::unreachable;
+    QTest::newRow("refused login naming the connection")
+        << QvErrorKind::authentication << networkWords << ConnectionFailure::accountRefused;
+}
+
+void TestConnectionMonitor::failureFollowsTheKind()
+{
+    QFETCH(QvErrorKind, kind);
+    QFETCH(QString, message);
+    QFETCH(ConnectionFailure, failure);
+
+    const auto subject = monitor();
+    subject->reportFailure(QvException(kind, message));
+    QCOMPARE(subject->state(), ConnectionState::offline);
+    QCOMPARE(subject->reason(), std::optional(message));
+    QCOMPARE(subject->failure(), std::optional(failure));
 }
 
 void TestConnectionMonitor::clockWarningOncePerDeviation()
@@ -296,6 +334,7 @@ void TestConnectionMonitor::incompleteSettingsStayOffline()
         "Das Terminal ist noch nicht eingerichtet: Serveradresse oder Systemkonto fehlen.");
     QCOMPARE(subject->state(), ConnectionState::offline);
     QCOMPARE(subject->reason(), std::optional(reason));
+    QCOMPARE(subject->failure(), std::optional(ConnectionFailure::notConfigured));
     QVERIFY(!subject->checking());
     QCOMPARE(connectionLines(), QStringList{ kLost + reason });
     QCOMPARE(_server->requests().size(), 0);

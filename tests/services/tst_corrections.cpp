@@ -58,6 +58,7 @@ private Q_SLOTS:
 
     void forgottenPunchOutsOfTheThreeNewestBookingDays_data();
     void forgottenPunchOutsOfTheThreeNewestBookingDays();
+    void finalizeOpenPairThenRecalculates_data();
     void finalizeOpenPairThenRecalculates();
     void addPastEntryOnTheDayOfTheClockChange();
     void bookedOnGivesSpans();
@@ -131,17 +132,35 @@ void TestCorrections::forgottenPunchOutsOfTheThreeNewestBookingDays()
     QCOMPARE(numbers, offered);
 }
 
+void TestCorrections::finalizeOpenPairThenRecalculates_data()
+{
+    QTest::addColumn<QJsonValue>("pairUserNr");
+
+    QTest::newRow("pair names the employee") << QJsonValue(kUserNr);
+    QTest::newRow("pair with an empty user number") << QJsonValue(QString());
+    QTest::newRow("pair without a user number") << QJsonValue(QJsonValue::Undefined);
+}
+
 void TestCorrections::finalizeOpenPairThenRecalculates()
 {
+    QFETCH(QJsonValue, pairUserNr);
+
     answer(*_server, QStringLiteral("WTWorktimestampPairFinalizeTilltime"), true);
     answer(*_server, kRecalculate, true);
-    const WorktimestampPair pair = WorktimestampPair::fromJson(pairOn(1, false, "{pair}"));
+    QJsonObject json = pairOn(1, false, "{pair}");
+    if (pairUserNr.isUndefined())
+        json.remove("user_nr");
+    else
+        json.insert("user_nr", pairUserNr);
+    const WorktimestampPair pair = WorktimestampPair::fromJson(json);
 
-    blockingWait(_corrections->finalizeOpenPair(pair, QDateTime(QDate(2024, 3, 19), QTime(17, 5))));
+    blockingWait(
+        _corrections->finalizeOpenPair(kUserNr, pair, QDateTime(QDate(2024, 3, 19), QTime(17, 5))));
     QCOMPARE(
         paramsOf(_server->requestsFor(QStringLiteral("WTWorktimestampPairFinalizeTilltime")).at(0)),
         (QJsonObject{ { "worktimestamp_pair_nr", "{pair}" }, { "sTilltime", "2024-03-19T17:05:00" },
             { "comment", "Am Terminal nachgetragen" } }));
+    // The day is recalculated for the employee at the terminal, whatever the pair carries.
     QCOMPARE(paramsOf(_server->requestsFor(kRecalculate).at(0)),
         (QJsonObject{ { "user_nr", kUserNr }, { "sItemdate", "2024-03-19" } }));
 }

@@ -172,8 +172,8 @@ void TestDayNotices::holidaysOfTheDemoCompany()
     QVERIFY2(_company, qPrintable(error));
     startServer(_company.get());
     const auto userOf = [this](int persnr) {
-        return blockingWait(
-            _client->rpc(QStringLiteral("GetUserByPersnr"), QJsonObject{ { "persnr", persnr } }))
+        const OrderedJsonObject staffNumber{ { QStringLiteral("persnr"), persnr } };
+        return blockingWait(_client->rpc(QStringLiteral("GetUserByPersnr"), staffNumber))
             .toString();
     };
     const QString anna = userOf(4711); // office hours: no work on holidays

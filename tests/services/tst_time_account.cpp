@@ -270,9 +270,9 @@ void TestTimeAccount::weekWithHolidaysAbsencesAndAMissingWeekday()
     _company = demoCompany(clock.clock(), &error);
     QVERIFY2(_company, qPrintable(error));
     startServer(_company.get());
-    const QString anna = blockingWait(
-        _client->rpc(QStringLiteral("GetUserByPersnr"), QJsonObject{ { "persnr", 4711 } }))
-                             .toString();
+    const OrderedJsonObject staffNumber{ { QStringLiteral("persnr"), 4711 } };
+    const QString anna
+        = blockingWait(_client->rpc(QStringLiteral("GetUserByPersnr"), staffNumber)).toString();
 
     const QDate monday(2025, 12, 22);
     const TimeAccount::Totals totals
@@ -311,9 +311,9 @@ void TestTimeAccount::decemberWithHolidaysAbsencesAndOctoberApproval()
     _company = demoCompany(clock.clock(), &error);
     QVERIFY2(_company, qPrintable(error));
     startServer(_company.get());
-    const QString anna = blockingWait(
-        _client->rpc(QStringLiteral("GetUserByPersnr"), QJsonObject{ { "persnr", 4711 } }))
-                             .toString();
+    const OrderedJsonObject staffNumber{ { QStringLiteral("persnr"), 4711 } };
+    const QString anna
+        = blockingWait(_client->rpc(QStringLiteral("GetUserByPersnr"), staffNumber)).toString();
 
     const auto [december, none] = blockingWait(_account->monthWithApproval(anna, 2025, 12));
     QVERIFY(!december.isEmpty());

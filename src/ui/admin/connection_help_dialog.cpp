@@ -143,10 +143,10 @@ ConnectionHelpDialog::ConnectionHelpDialog(QWidget *parent, ConnectionMonitor &m
     _refresh();
 }
 
-QList<ConnectionHelpDialog::CheckItem> ConnectionHelpDialog::_checksFor(const QString &reason)
+QList<ConnectionHelpDialog::CheckItem> ConnectionHelpDialog::_checksFor(
+    const std::optional<ConnectionFailure> &failure)
 {
-    // Missing settings first: their reason names the "Systemkonto" as well.
-    if (reason.contains(QLatin1String("nicht eingerichtet"))) {
+    if (failure == ConnectionFailure::notConfigured) {
         return {
             { QStringLiteral("settings"),
                 QStringLiteral("Serveradresse und Systemkonto in den Einstellungen hinterlegen.") },
@@ -155,9 +155,7 @@ QList<ConnectionHelpDialog::CheckItem> ConnectionHelpDialog::_checksFor(const QS
                     "Das Systemkonto muss berechtigt sein, für andere Benutzer zu stempeln.") },
         };
     }
-    if (reason.contains(QLatin1String("Dienstkonto"))
-        || reason.contains(QLatin1String("Systemkonto"))
-        || reason.contains(QLatin1String("abgelehnt"))) {
+    if (failure == ConnectionFailure::accountRefused) {
         return {
             { QStringLiteral("person"),
                 QStringLiteral("Benutzername des Systemkontos prüfen — Groß- und Kleinschreibung "
@@ -209,7 +207,7 @@ void ConnectionHelpDialog::_refresh()
     _lastOnline->setText(_monitor.lastOnline() ? formatLastStamp(*_monitor.lastOnline(), _clock)
                                                : QStringLiteral("seit dem Start nicht"));
     _nextAttemptLabel->setText(_nextAttempt());
-    _showChecks(_checksFor(reason.value_or(QString())));
+    _showChecks(_checksFor(_monitor.failure()));
     setBusy(_retry, _monitor.checking());
 }
 

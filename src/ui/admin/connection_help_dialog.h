@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/connection_failure.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "util/clock.h"
 
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class ConnectionMonitor;
 class QLabel;
@@ -42,7 +44,7 @@ private:
         QString text;
     };
 
-    static QList<CheckItem> _checksFor(const QString &reason);
+    static QList<CheckItem> _checksFor(const std::optional<ConnectionFailure> &failure);
     QString _nextAttempt() const;
     void _monitorChanged();
     void _refresh();

@@ -1,6 +1,7 @@
 #include "company/company_backend.h"
 #include "company/company_ids.h"
 #include "company/password_hash.h"
+#include "config/ordered_json_object.h"
 #include "http/sim_http_server.h"
 #include "manual_clock.h"
 
@@ -328,6 +329,40 @@ private Q_SLOTS:
                                   .value(QLatin1String("message"))
                                   .toString();
         QCOMPARE(twice, QStringLiteral("Der Mitarbeiter ist bereits eingestempelt."));
+        QCOMPARE(status(anna).value(QLatin1String("presencestate")).toInt(), 1);
+    }
+
+    void parametersAreBoundByNameInAnyOrder_data()
+    {
+        QTest::addColumn<QStringList>("order");
+
+        QTest::newRow("as the terminal sends them") << QStringList{ "sStamptime", "sTimezone",
+            "user_nr", "stampmode", "newworkplace_nr", "ForcePunchIn", "stampdevice" };
+        QTest::newRow("reversed") << QStringList{ "stampdevice", "ForcePunchIn", "newworkplace_nr",
+            "stampmode", "user_nr", "sTimezone", "sStamptime" };
+        QTest::newRow("alphabetical") << QStringList{ "ForcePunchIn", "newworkplace_nr",
+            "sStamptime", "sTimezone", "stampdevice", "stampmode", "user_nr" };
+    }
+
+    void parametersAreBoundByNameInAnyOrder()
+    {
+        QFETCH(QStringList, order);
+        const QString anna = userOf(4711);
+        const QJsonObject values{ { "sStamptime", stampTime() }, { "sTimezone", "Europe/Berlin" },
+            { "user_nr", anna }, { "stampmode", 0 }, { "newworkplace_nr", "" },
+            { "ForcePunchIn", false }, { "stampdevice", 2 } };
+        OrderedJsonObject params;
+        for (const QString &name : order)
+            params.insert(name, values.value(name));
+        OrderedJsonObject envelope;
+        envelope.insert(QStringLiteral("jsonrpc"), QStringLiteral("2.0"));
+        envelope.insert(QStringLiteral("method"), QStringLiteral("WTPunchIn"));
+        envelope.insert(QStringLiteral("params"), params);
+        envelope.insert(QStringLiteral("id"), ++_rpcId);
+
+        const Answer answer = post(envelope.toCompactText(), _token);
+        QCOMPARE(answer.status, 200);
+        QVERIFY2(!answer.object().contains(QLatin1String("error")), answer.body.constData());
         QCOMPARE(status(anna).value(QLatin1String("presencestate")).toInt(), 1);
     }
 

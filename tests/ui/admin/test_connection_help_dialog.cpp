@@ -1,3 +1,4 @@
+#include "api/qv_exception.h"
 #include "dialog_screen.h"
 #include "format/display_formats.h"
 #include "http/sim_http_server.h"
@@ -41,6 +42,8 @@ const QStringList kNetworkChecks = {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(QvErrorKind)
 
 class TestConnectionHelpDialog : public QObject
 {
@@ -146,6 +149,40 @@ private Q_SLOTS:
         QCOMPARE(text("helpReason"), _monitor->reason().value_or(QString()));
         QCOMPARE(text("helpServer"), _settings.baseUrl());
         QCOMPARE(text("helpLastOnline"), QStringLiteral("seit dem Start nicht"));
+        QTest::mouseClick(button("helpClose"), Qt::LeftButton);
+        blockingWait(std::move(showing));
+    }
+
+    void checkListFollowsTheKindNotTheText_data()
+    {
+        QTest::addColumn<QvErrorKind>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString accountWords
+            = QStringLiteral("Systemkonto nicht eingerichtet, Dienstkonto abgelehnt");
+        const QString networkWords = QStringLiteral("Keine Verbindung zum Server.");
+        QTest::newRow("network failure in the words of the account")
+            << QvErrorKind::network << accountWords << kNetworkChecks;
+        QTest::newRow("refused login in the words of the account")
+            << QvErrorKind::authentication << accountWords << kAccountChecks;
+        QTest::newRow("network failure in the words of the network")
+            << QvErrorKind::network << networkWords << kNetworkChecks;
+        QTest::newRow("refused login in the words of the network")
+            << QvErrorKind::authentication << networkWords << kAccountChecks;
+    }
+
+    void checkListFollowsTheKindNotTheText()
+    {
+        QFETCH(QvErrorKind, kind);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, expected);
+        _monitor->reportFailure(QvException(kind, reason));
+        QCOMPARE(_monitor->state(), ConnectionState::offline);
+
+        QCoro::Task<void> showing = openHelp();
+        QCOMPARE(checks(), expected);
+        QCOMPARE(text("helpReason"), reason);
         QTest::mouseClick(button("helpClose"), Qt::LeftButton);
         blockingWait(std::move(showing));
     }
