@@ -4,7 +4,10 @@
 #include "http/sim_http_server.h"
 #include "manual_clock.h"
 #include "punch_test_support.h"
+#include "services/account_rights.h"
+#include "services/employee_directory.h"
 #include "services/punch_service.h"
+#include "services/workplace_service.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -92,6 +95,9 @@ private:
     TerminalSettings _settings;
     std::unique_ptr<QvApiClient> _client;
     std::unique_ptr<PunchService> _service;
+    std::unique_ptr<EmployeeDirectory> _employees;
+    std::unique_ptr<WorkplaceService> _workplaces;
+    std::unique_ptr<AccountRights> _rights;
 };
 
 void TestPunchService::init()
@@ -108,6 +114,9 @@ void TestPunchService::cleanup()
         _client->dispose();
         QCoreApplication::processEvents();
     }
+    _rights.reset();
+    _workplaces.reset();
+    _employees.reset();
     _service.reset();
     _client.reset();
     _server.reset();
@@ -116,6 +125,9 @@ void TestPunchService::cleanup()
 
 void TestPunchService::startServer(SimBackend *backend)
 {
+    _rights.reset();
+    _workplaces.reset();
+    _employees.reset();
     _service.reset();
     _client.reset();
     _server = std::make_unique<SimHttpServer>(backend);
@@ -126,6 +138,9 @@ void TestPunchService::startServer(SimBackend *backend)
                     .withServicePassword(servicePassword());
     _client = std::make_unique<QvApiClient>([this] { return _settings; });
     _service = std::make_unique<PunchService>(*_client, [this] { return _settings; });
+    _employees = std::make_unique<EmployeeDirectory>(*_client);
+    _workplaces = std::make_unique<WorkplaceService>(*_client);
+    _rights = std::make_unique<AccountRights>(*_client);
 }
 
 void TestPunchService::identifyWithStatusAsksForNameAndStatusTogether()
@@ -366,7 +381,7 @@ void TestPunchService::activeWorkplaceNr()
     const UserStatus status = UserStatus::fromJson(QJsonObject{ { "user_nr", kUserNr },
         { "workplace_nr", statusWorkplace }, { "activeworktimestamp_nr", runningStamp } });
 
-    QCOMPARE(await(_service->activeWorkplaceNr(status)), expected);
+    QCOMPARE(await(_workplaces->activeWorkplaceNr(status)), expected);
     const QList<SimRequest> calls
         = _server->requestsFor(QStringLiteral("WTGetActiveWorktimestamp"));
     QCOMPARE(calls.size(), requests);
@@ -389,14 +404,14 @@ void TestPunchService::loadWorkplacesKeepsActiveOnesSortedByName()
         SimScript::answer(200, QJsonDocument(workplaces).toJson()).once());
     _server->script(QStringLiteral("/api/workplaces"), SimScript::answer(200, R"({"a":1})"));
 
-    const QList<Workplace> sorted = await(_service->loadWorkplaces());
+    const QList<Workplace> sorted = await(_workplaces->loadWorkplaces());
     QCOMPARE(sorted.size(), 2);
     QCOMPARE(sorted.at(0).workplaceName(), QStringLiteral("Alpha"));
     QCOMPARE(sorted.at(1).workplaceName(), QStringLiteral("beta"));
     const SimRequest request = _server->requestsFor(QStringLiteral("/api/workplaces")).at(0);
     QCOMPARE(request.query.queryItemValue(QStringLiteral("pagesize")), QStringLiteral("500"));
 
-    QVERIFY(await(_service->loadWorkplaces()).isEmpty());
+    QVERIFY(await(_workplaces->loadWorkplaces()).isEmpty());
 }
 
 void TestPunchService::listsLeaveOutTheOwnAccount()
@@ -411,7 +426,7 @@ void TestPunchService::listsLeaveOutTheOwnAccount()
             QJsonObject{ { "user_nr", kOtherNr }, { "firstname", "Jürgen" } } });
 
     const QList<EmployeeSummary> found
-        = await(_service->searchEmployees(EmployeeVisibility::workgroup, true));
+        = await(_employees->searchEmployees(EmployeeVisibility::workgroup, true));
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.at(0).userNr(), kOtherNr);
     QCOMPARE(paramsOf(_server->requestsFor(QStringLiteral("SearchUser")).at(0)),
@@ -419,7 +434,7 @@ void TestPunchService::listsLeaveOutTheOwnAccount()
             { "avisibility", employeeVisibilityCode(EmployeeVisibility::workgroup) },
             { "isWorktime", true } }));
 
-    const QList<PresenceEntry> present = await(_service->presenceBoard());
+    const QList<PresenceEntry> present = await(_employees->presenceBoard());
     QCOMPARE(present.size(), 1);
     QCOMPARE(present.at(0).displayName(), QStringLiteral("Jürgen"));
     QCOMPARE(paramsOf(_server->requestsFor(QStringLiteral("GetActiveTimestamps")).at(0)),
@@ -430,8 +445,8 @@ void TestPunchService::listsLeaveOutTheOwnAccount()
     scriptLogin(*_server);
     answer(*_server, QStringLiteral("SearchUser"), QJsonObject{ { "user_nr", kOtherNr } });
     answer(*_server, QStringLiteral("GetActiveTimestamps"), QStringLiteral("keine"));
-    QVERIFY(await(_service->searchEmployees()).isEmpty());
-    QVERIFY(await(_service->presenceBoard()).isEmpty());
+    QVERIFY(await(_employees->searchEmployees()).isEmpty());
+    QVERIFY(await(_employees->presenceBoard()).isEmpty());
     QCOMPARE(paramsOf(_server->requestsFor(QStringLiteral("SearchUser")).at(1))
                  .value(QLatin1String("avisibility")),
         QJsonValue(employeeVisibilityCode(EmployeeVisibility::all)));
@@ -447,7 +462,7 @@ void TestPunchService::accountRightsReadsBothMemberNames()
         SimScript::answer(200, QJsonDocument(rights).toJson()).once());
     _server->script(QStringLiteral("/api/userrights"), SimScript::answer(200, R"("keine")"));
 
-    const RightsReport report = await(_service->accountRights());
+    const RightsReport report = await(_rights->accountRights());
     const RightsReport expected = RightsReport::from({ first, second }, false);
     QCOMPARE(report.missing(), expected.missing());
     QVERIFY(!report.isAdmin());
@@ -456,7 +471,7 @@ void TestPunchService::accountRightsReadsBothMemberNames()
                  .query.queryItemValue(QStringLiteral("pagesize")),
         QStringLiteral("500"));
 
-    QCOMPARE(await(_service->accountRights()).missing(), RightsReport::from({}, false).missing());
+    QCOMPARE(await(_rights->accountRights()).missing(), RightsReport::from({}, false).missing());
 }
 
 void TestPunchService::hasStampAt_data()
