@@ -11,6 +11,7 @@
 #include "platform/single_instance.h"
 #include "services/crash_report.h"
 #include "services/terminal_log.h"
+#include "services/terminal_services.h"
 #include "ui/already_running_notice.h"
 #include "ui/dazevodiro_app.h"
 #include "util/blocking_wait.h"
@@ -125,7 +126,10 @@ int main(int argc, char *argv[])
     const auto restoreErrorHook = qScopeGuard([] { DetachedTask::resetErrorHook(); });
 
     const bool kiosk = controller->current().kioskMode();
-    DazevodiroApp window(*controller);
+    // Made before the window and handed to its screen, which starts them when it is first
+    // shown and releases them when it ends; they outlive the window.
+    TerminalServices services(*controller);
+    DazevodiroApp window(*controller, services);
     // How long a start takes on this device, for whoever looks after the terminal.
     QObject::connect(&window, &DazevodiroApp::firstFramePainted, &window, [log, sinceStart] {
         log.write(LogCategory::system,

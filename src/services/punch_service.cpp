@@ -5,22 +5,20 @@
 #include "api/server_values.h"
 #include "api/worktimestamp_pair.h"
 #include "config/ordered_json_object.h"
+#include "services/server_lists.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
-#include <QSet>
 
-#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
 
 namespace {
 
+using ServerLists::objectsOf;
+
 /// The terminal's own device code in `stampdevice`.
 constexpr int kTerminalDevice = 2;
-/// Upper bound of rows the lists ask for.
-constexpr int kListSize = 500;
 
 /// The RPC parameters, built outside the coroutines: GCC cannot keep an initializer list of
 /// literal keys across a suspension.
@@ -66,44 +64,6 @@ OrderedJsonObject breakParams(
     };
 }
 
-OrderedJsonObject activeStampParams(const UserStatus &status)
-{
-    return {
-        { QStringLiteral("user_nr"), status.userNr() },
-        { QStringLiteral("worktimestamp_nr"), status.activeWorktimestampNr() },
-    };
-}
-
-OrderedJsonObject setWorkplaceParams(const QString &stampNr, const QString &workplaceNr)
-{
-    return {
-        { QStringLiteral("worktimestamp_nr"), stampNr },
-        { QStringLiteral("workplace_nr"), workplaceNr },
-    };
-}
-
-OrderedJsonObject searchParams(EmployeeVisibility visibility, bool worktimeOnly)
-{
-    return {
-        { QStringLiteral("name"), QString() },
-        { QStringLiteral("numberOfUsers"), kListSize },
-        { QStringLiteral("avisibility"), employeeVisibilityCode(visibility) },
-        { QStringLiteral("isWorktime"), worktimeOnly },
-    };
-}
-
-OrderedJsonObject presenceBoardParams()
-{
-    return {
-        { QStringLiteral("iVisibility"), 2 },
-        { QStringLiteral("sortfield"), QStringLiteral("lastname") },
-        { QStringLiteral("sortdirection"), QStringLiteral("asc") },
-        { QStringLiteral("username"), QString() },
-        { QStringLiteral("activetimestamponly"), true },
-        { QStringLiteral("count"), kListSize },
-    };
-}
-
 OrderedJsonObject stampPairsParams(const QString &userNr)
 {
     OrderedJsonObject params;
@@ -114,11 +74,6 @@ OrderedJsonObject stampPairsParams(const QString &userNr)
 OrderedJsonObject staffNumberParams(int staffNumber)
 {
     return { { QStringLiteral("persnr"), staffNumber } };
-}
-
-QMap<QString, QString> listQuery()
-{
-    return { { QStringLiteral("pagesize"), QStringLiteral("500") } };
 }
 
 /// Remembers which of several concurrent tasks failed first.
@@ -137,20 +92,6 @@ QCoro::Task<T> noteFailure(QCoro::Task<T> task, std::shared_ptr<FirstFailure> fi
             first->error = std::current_exception();
         throw;
     }
-}
-
-/// The JSON objects of a list answer in server order; nothing for any other answer.
-QList<QJsonObject> objectsOf(const QJsonValue &answer)
-{
-    QList<QJsonObject> objects;
-    if (!answer.isArray())
-        return objects;
-    const QJsonArray array = answer.toArray();
-    for (const QJsonValue &item : array) {
-        if (item.isObject())
-            objects.append(item.toObject());
-    }
-    return objects;
 }
 
 /// The wall-clock fields of a stamp time text; a zone is not involved, so a time in the
@@ -246,83 +187,6 @@ QString PunchService::stampTime(const QDateTime &time)
     return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
-QCoro::Task<QString> PunchService::activeWorkplaceNr(UserStatus status)
-{
-    if (!ServerValues::isEmptyGuid(status.workplaceNr()))
-        co_return status.workplaceNr();
-    if (status.activeWorktimestampNr().isEmpty())
-        co_return QString();
-    const QJsonValue answer = co_await _client.rpc(
-        QStringLiteral("WTGetActiveWorktimestamp"), activeStampParams(status));
-    if (!answer.isObject())
-        co_return QString();
-    co_return ServerValues::text(answer.toObject().value(QLatin1String("workplace_nr")));
-}
-
-QCoro::Task<void> PunchService::setWorkplace(QString stampNr, QString workplaceNr)
-{
-    co_await _client.rpc(
-        QStringLiteral("WTWorktimestampSetWorkplace"), setWorkplaceParams(stampNr, workplaceNr));
-}
-
-QCoro::Task<QList<EmployeeSummary>> PunchService::searchEmployees(
-    EmployeeVisibility visibility, bool worktimeOnly)
-{
-    const QJsonValue answer = co_await _client.rpc(
-        QStringLiteral("SearchUser"), searchParams(visibility, worktimeOnly));
-    QList<EmployeeSummary> rows;
-    for (const QJsonObject &object : objectsOf(answer)) {
-        EmployeeSummary row = EmployeeSummary::fromJson(object);
-        if (!_isOwnAccount(row.userNr()))
-            rows.append(std::move(row));
-    }
-    co_return rows;
-}
-
-QCoro::Task<QList<PresenceEntry>> PunchService::presenceBoard()
-{
-    const QJsonValue answer
-        = co_await _client.rpc(QStringLiteral("GetActiveTimestamps"), presenceBoardParams());
-    QList<PresenceEntry> rows;
-    for (const QJsonObject &object : objectsOf(answer)) {
-        PresenceEntry row = PresenceEntry::fromJson(object);
-        if (!row.displayName().isEmpty() && !_isOwnAccount(row.userNr()))
-            rows.append(std::move(row));
-    }
-    co_return rows;
-}
-
-QCoro::Task<QList<Workplace>> PunchService::loadWorkplaces()
-{
-    const QJsonValue answer = co_await _client.get(QStringLiteral("/api/workplaces"), listQuery());
-    QList<Workplace> workplaces;
-    for (const QJsonObject &object : objectsOf(answer)) {
-        Workplace workplace = Workplace::fromJson(object);
-        if (workplace.active() && !workplace.workplaceNr().isEmpty())
-            workplaces.append(std::move(workplace));
-    }
-    std::stable_sort(
-        workplaces.begin(), workplaces.end(), [](const Workplace &a, const Workplace &b) {
-            return a.workplaceName().toLower() < b.workplaceName().toLower();
-        });
-    co_return workplaces;
-}
-
-QCoro::Task<RightsReport> PunchService::accountRights()
-{
-    const QJsonValue answer = co_await _client.get(QStringLiteral("/api/userrights"), listQuery());
-    QSet<QString> granted;
-    for (const QJsonObject &object : objectsOf(answer)) {
-        QJsonValue number = object.value(QLatin1String("right_nr"));
-        if (number.isUndefined())
-            number = object.value(QLatin1String("rightnr"));
-        const QString text = ServerValues::text(number);
-        if (!text.isEmpty())
-            granted.insert(text);
-    }
-    co_return RightsReport::from(granted, false);
-}
-
 QMap<QString, QString> PunchService::visibleFor(const QString &userNr)
 {
     return { { QStringLiteral("user_nr"), userNr },
@@ -388,6 +252,5 @@ QCoro::Task<Employee> PunchService::_loadEmployee(QString userNr)
 
 bool PunchService::_isOwnAccount(const QString &userNr) const
 {
-    const QString own = _client.serviceUserNr();
-    return !own.isEmpty() && ServerValues::sameGuid(own, userNr);
+    return ServerLists::isServiceAccount(_client, userNr);
 }

@@ -1,18 +1,12 @@
 #pragma once
 
 #include "api/employee.h"
-#include "api/employee_summary.h"
-#include "api/employee_visibility.h"
-#include "api/presence_entry.h"
-#include "api/rights_report.h"
 #include "api/user_status.h"
-#include "api/workplace.h"
 #include "config/terminal_settings.h"
 #include "util/clock.h"
 
 #include <QCoroTask>
 #include <QDateTime>
-#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -21,10 +15,11 @@
 
 class QvApiClient;
 
-/// What the terminal asks the server about employees and their bookings: identification by
-/// staff number, the presence status, the bookings "Kommt", "Geht" and "Pause", the
-/// workplace of a running stamp and the lists for search, presence board, workplaces and
-/// the service account's rights.
+/// What the terminal asks the server about one employee and her bookings: identification
+/// by staff number, the presence status, the bookings "Kommt", "Geht" and "Pause" and the
+/// check for a stamp that is already there. The lists of employees are the
+/// EmployeeDirectory's, the workplaces the WorkplaceService's and the service account's
+/// rights AccountRights'.
 ///
 /// Every request goes through the client with the service account; the employee is named by
 /// `user_nr`. The settings are read afresh for each request. All operations throw
@@ -55,20 +50,6 @@ public:
     QString stampTime() const;
     /// "{year}-{MM}-{DD}T{hh}:{mm}:{ss}" of the wall-clock time, without fraction or zone.
     static QString stampTime(const QDateTime &time);
-
-    /// The workplace of the running stamp, "" when there is none; asks the server only when
-    /// the status names no workplace but a running stamp.
-    QCoro::Task<QString> activeWorkplaceNr(UserStatus status);
-    QCoro::Task<void> setWorkplace(QString stampNr, QString workplaceNr);
-
-    /// The lists never fail on an answer of unexpected form (they are empty then) and never
-    /// contain the terminal's own account.
-    QCoro::Task<QList<EmployeeSummary>> searchEmployees(
-        EmployeeVisibility visibility = EmployeeVisibility::all, bool worktimeOnly = false);
-    QCoro::Task<QList<PresenceEntry>> presenceBoard();
-    /// Active workplaces with a number, sorted by name without regard to case.
-    QCoro::Task<QList<Workplace>> loadWorkplaces();
-    QCoro::Task<RightsReport> accountRights();
 
     /// The query the time-account requests add to restrict themselves to one employee.
     static QMap<QString, QString> visibleFor(const QString &userNr);

@@ -13,7 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-DazevodiroApp::DazevodiroApp(SettingsController &settings, QWidget *parent)
+DazevodiroApp::DazevodiroApp(
+    SettingsController &settings, TerminalServices &services, QWidget *parent)
     : QWidget(parent)
     , _settings(settings)
     , _activity(new ActivityMonitor(this))
@@ -29,7 +30,7 @@ DazevodiroApp::DazevodiroApp(SettingsController &settings, QWidget *parent)
     _applyTheme();
     TerminalPageState::Options options;
     options.kiosk = _kiosk;
-    _page = new TerminalPage(settings, *_activity, std::move(options), this);
+    _page = new TerminalPage(settings, services, *_activity, std::move(options), this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_page);

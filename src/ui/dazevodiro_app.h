@@ -6,11 +6,13 @@ class ActivityMonitor;
 class KioskMode;
 class SettingsController;
 class TerminalPage;
+class TerminalServices;
 class ThemeTransition;
 
 /// The application's window: the terminal screen in the theme of the settings, faded into
 /// the new one when a saved change brings another theme, with the activity signal that
-/// every touch anywhere in the application raises.
+/// every touch anywhere in the application raises. The terminal's services are made by the
+/// start-up and handed to the screen.
 class DazevodiroApp : public QWidget
 {
     Q_OBJECT
@@ -18,7 +20,9 @@ class DazevodiroApp : public QWidget
 public:
     static QString title() { return QStringLiteral("Quavel Stempelterminal"); }
 
-    explicit DazevodiroApp(SettingsController &settings, QWidget *parent = nullptr);
+    /// `services` must outlive the window.
+    DazevodiroApp(
+        SettingsController &settings, TerminalServices &services, QWidget *parent = nullptr);
 
     KioskMode &kiosk() { return *_kiosk; }
     TerminalPage &page() { return *_page; }

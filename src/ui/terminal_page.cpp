@@ -26,8 +26,8 @@ constexpr int kMaxFeedbackWidthOnEntry = 720;
 
 } // namespace
 
-TerminalPage::TerminalPage(SettingsController &settings, ActivityMonitor &activity,
-    TerminalPageState::Options options, QWidget *parent)
+TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &services,
+    ActivityMonitor &activity, TerminalPageState::Options options, QWidget *parent)
     : QWidget(parent)
     , _state(nullptr)
     , _screens(new QStackedLayout(this))
@@ -46,7 +46,7 @@ TerminalPage::TerminalPage(SettingsController &settings, ActivityMonitor &activi
     if (!options.dialogParent) {
         options.dialogParent = this;
     }
-    _state = new TerminalPageState(settings, std::move(options), this);
+    _state = new TerminalPageState(settings, services, std::move(options), this);
     _employee->setClock(_state->clock());
     _header = new TerminalHeader(_state->connection(), _main);
 

@@ -14,17 +14,20 @@ class QLabel;
 class QStackedLayout;
 class QStackedWidget;
 class TerminalHeader;
+class TerminalServices;
 
 /// The terminal's one main screen: header, number entry or employee view, feedback and
 /// footer, or the dimmed screen. It draws the state of its controller and passes every key
-/// and tap on to it; a badge reader that types like a keyboard is read here.
+/// and tap on to it; a badge reader that types like a keyboard is read here. The services
+/// are made outside and handed in; the screen starts them when first shown and releases
+/// them when it ends.
 class TerminalPage : public QWidget
 {
     Q_OBJECT
 
 public:
-    TerminalPage(SettingsController &settings, ActivityMonitor &activity,
-        TerminalPageState::Options options, QWidget *parent = nullptr);
+    TerminalPage(SettingsController &settings, TerminalServices &services,
+        ActivityMonitor &activity, TerminalPageState::Options options, QWidget *parent = nullptr);
 
     TerminalPageState &state() { return *_state; }
 

@@ -4,7 +4,10 @@
 #include "http/sim_http_server.h"
 #include "manual_clock.h"
 #include "punch_test_support.h"
+#include "services/account_rights.h"
+#include "services/employee_directory.h"
 #include "services/punch_service.h"
+#include "services/workplace_service.h"
 #include "util/blocking_wait.h"
 
 #include <QJsonArray>
@@ -93,6 +96,9 @@ private:
     TerminalSettings _settings;
     std::unique_ptr<QvApiClient> _client;
     std::unique_ptr<PunchService> _service;
+    std::unique_ptr<EmployeeDirectory> _employees;
+    std::unique_ptr<WorkplaceService> _workplaces;
+    std::unique_ptr<AccountRights> _rights;
 };
 
 void TestPunchService::init()
@@ -109,6 +115,9 @@ void TestPunchService::cleanup()
         _client->dispose();
         QCoreApplication::processEvents();
     }
+    _rights.reset();
+    _workplaces.reset();
+    _employees.reset();
     _service.reset();
     _client.reset();
     _server.reset();
@@ -117,6 +126,9 @@ void TestPunchService::cleanup()
 
 void TestPunchService::startServer(SimBackend *backend)
 {
+    _rights.reset();
+    _workplaces.reset();
+    _employees.reset();
     _service.reset();
     _client.reset();
     _server = std::make_unique<SimHttpServer>(backend);
@@ -127,6 +139,9 @@ void TestPunchService::startServer(SimBackend *backend)
                     .withServicePassword(servicePassword());
     _client = std::make_unique<QvApiClient>([this] { return _settings; });
     _service = std::make_unique<PunchService>(*_client, [this] { return _settings; });
+    _employees = std::make_unique<EmployeeDirectory>(*_client);
+    _workplaces = std::make_unique<WorkplaceService>(*_client);
+    _rights = std::make_unique<AccountRights>(*_client);
 }
 
 void TestPunchService::identifyWithStatusAsksForNameAndStatusTogether()
@@ -367,7 +382,7 @@ void TestPunchService::activeWorkplaceNr()
     const UserStatus status = UserStatus::fromJson(QJsonObject{ { "user_nr", kUserNr },
         { "workplace_nr", statusWorkplace }, { "activeworktimestamp_nr", runningStamp } });
 
-    QCOMPARE(blockingWait(_service->activeWorkplaceNr(status)), expected);
+    QCOMPARE(blockingWait(_workplaces->activeWorkplaceNr(status)), expected);
     const QList<SimRequest> calls
         = _server->requestsFor(QStringLiteral("WTGetActiveWorktimestamp"));
     QCOMPARE(calls.size(), requests);
@@ -390,14 +405,14 @@ void TestPunchService::loadWorkplacesKeepsActiveOnesSortedByName()
         SimScript::answer(200, QJsonDocument(workplaces).toJson()).once());
     _server->script(QStringLiteral("/api/workplaces"), SimScript::answer(200, R"({"a":1})"));
 
-    const QList<Workplace> sorted = blockingWait(_service->loadWorkplaces());
+    const QList<Workplace> sorted = blockingWait(_workplaces->loadWorkplaces());
     QCOMPARE(sorted.size(), 2);
     QCOMPARE(sorted.at(0).workplaceName(), QStringLiteral("Alpha"));
     QCOMPARE(sorted.at(1).workplaceName(), QStringLiteral("beta"));
     const SimRequest request = _server->requestsFor(QStringLiteral("/api/workplaces")).at(0);
     QCOMPARE(request.query.queryItemValue(QStringLiteral("pagesize")), QStringLiteral("500"));
 
-    QVERIFY(blockingWait(_service->loadWorkplaces()).isEmpty());
+    QVERIFY(blockingWait(_workplaces->loadWorkplaces()).isEmpty());
 }
 
 void TestPunchService::listsLeaveOutTheOwnAccount()
@@ -412,7 +427,7 @@ void TestPunchService::listsLeaveOutTheOwnAccount()
             QJsonObject{ { "user_nr", kOtherNr }, { "firstname", "Jürgen" } } });
 
     const QList<EmployeeSummary> found
-        = blockingWait(_service->searchEmployees(EmployeeVisibility::workgroup, true));
+        = blockingWait(_employees->searchEmployees(EmployeeVisibility::workgroup, true));
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.at(0).userNr(), kOtherNr);
     QCOMPARE(paramsOf(_server->requestsFor(QStringLiteral("SearchUser")).at(0)),
@@ -420,7 +435,7 @@ void TestPunchService::listsLeaveOutTheOwnAccount()
             { "avisibility", employeeVisibilityCode(EmployeeVisibility::workgroup) },
             { "isWorktime", true } }));
 
-    const QList<PresenceEntry> present = blockingWait(_service->presenceBoard());
+    const QList<PresenceEntry> present = blockingWait(_employees->presenceBoard());
     QCOMPARE(present.size(), 1);
     QCOMPARE(present.at(0).displayName(), QStringLiteral("Jürgen"));
     QCOMPARE(paramsOf(_server->requestsFor(QStringLiteral("GetActiveTimestamps")).at(0)),
@@ -431,8 +446,8 @@ void TestPunchService::listsLeaveOutTheOwnAccount()
     scriptLogin(*_server);
     answer(*_server, QStringLiteral("SearchUser"), QJsonObject{ { "user_nr", kOtherNr } });
     answer(*_server, QStringLiteral("GetActiveTimestamps"), QStringLiteral("keine"));
-    QVERIFY(blockingWait(_service->searchEmployees()).isEmpty());
-    QVERIFY(blockingWait(_service->presenceBoard()).isEmpty());
+    QVERIFY(blockingWait(_employees->searchEmployees()).isEmpty());
+    QVERIFY(blockingWait(_employees->presenceBoard()).isEmpty());
     QCOMPARE(paramsOf(_server->requestsFor(QStringLiteral("SearchUser")).at(1))
                  .value(QLatin1String("avisibility")),
         QJsonValue(employeeVisibilityCode(EmployeeVisibility::all)));
@@ -448,7 +463,7 @@ void TestPunchService::accountRightsReadsBothMemberNames()
         SimScript::answer(200, QJsonDocument(rights).toJson()).once());
     _server->script(QStringLiteral("/api/userrights"), SimScript::answer(200, R"("keine")"));
 
-    const RightsReport report = blockingWait(_service->accountRights());
+    const RightsReport report = blockingWait(_rights->accountRights());
     const RightsReport expected = RightsReport::from({ first, second }, false);
     QCOMPARE(report.missing(), expected.missing());
     QVERIFY(!report.isAdmin());
@@ -458,7 +473,7 @@ void TestPunchService::accountRightsReadsBothMemberNames()
         QStringLiteral("500"));
 
     QCOMPARE(
-        blockingWait(_service->accountRights()).missing(), RightsReport::from({}, false).missing());
+        blockingWait(_rights->accountRights()).missing(), RightsReport::from({}, false).missing());
 }
 
 void TestPunchService::hasStampAt_data()

@@ -53,10 +53,15 @@ bool DemoTerminal::open(TerminalSettings settings, QSize size)
     close();
     _settings = std::make_unique<SettingsController>(
         SettingsStore(std::make_shared<MemorySecureStore>()), std::move(settings));
+    TerminalServices::Options services;
+    services.clock = _clock.clock();
+    services.requestTimeout = 2s;
+    _services = std::make_unique<TerminalServices>(*_settings, std::move(services));
     TerminalPageState::Options options;
-    options.clock = _clock.clock();
-    options.requestTimeout = 2s;
-    _page = std::make_unique<TerminalPage>(*_settings, *_activity, std::move(options));
+    options.exitApplication = [this] { ++_exitRequests; };
+    options.settingsPage = _settingsPage;
+    options.startupCheck = _startupCheck;
+    _page = std::make_unique<TerminalPage>(*_settings, *_services, *_activity, std::move(options));
     _page->resize(size);
     _page->show();
     return QTest::qWaitForWindowExposed(_page.get());
@@ -65,6 +70,7 @@ bool DemoTerminal::open(TerminalSettings settings, QSize size)
 void DemoTerminal::close()
 {
     _page.reset();
+    _services.reset();
     _settings.reset();
 }
 

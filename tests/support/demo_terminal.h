@@ -5,6 +5,7 @@
 #include "config/terminal_settings.h"
 #include "http/sim_http_server.h"
 #include "manual_clock.h"
+#include "services/terminal_services.h"
 #include "test_profile.h"
 #include "ui/activity_monitor.h"
 #include "ui/terminal_page.h"
@@ -18,6 +19,7 @@
 /// The real terminal screen against the stand-in server with the demo company, in a fresh
 /// profile, on a clock that stands still until it is moved. Secrets live in memory only.
 /// The screen is driven as a person would: keys and taps on widgets found by object name.
+/// Its services are made here, as the start-up makes them, and handed to the screen.
 class DemoTerminal
 {
 public:
@@ -37,11 +39,21 @@ public:
     /// Shows a new screen with these settings at `size` and waits until it is exposed;
     /// false when the window never appeared.
     bool open(TerminalSettings settings, QSize size = QSize(1280, 860));
+    /// The settings page behind the administrator menu for the screens opened from now on;
+    /// none (the default) leaves "Einstellungen" out, as in the terminal.
+    void setSettingsPage(AdminFlow::SettingsPage page) { _settingsPage = std::move(page); }
+    /// The check of the server interface after start for the screens opened from now on;
+    /// none (the default) runs no check.
+    void setStartupCheck(AdminFlow::StartupCheck check) { _startupCheck = std::move(check); }
 
     ManualClock &clock() { return _clock; }
     SimHttpServer &server() { return *_server; }
     TerminalPage &page() { return *_page; }
     TerminalPageState &state() { return _page->state(); }
+    TerminalServices &services() { return *_services; }
+    SettingsController &settings() { return *_settings; }
+    /// How often "Terminal beenden" ended the application.
+    int exitRequests() const { return _exitRequests; }
     QWidget *child(const char *name) const;
 
     void typeAndEnter(const QString &digits);
@@ -53,7 +65,7 @@ public:
     bool waitForFeedback(int timeoutMs = 10000);
     /// Ends the session with Escape and waits for the number entry.
     bool returnToNumberEntry(int timeoutMs = 10000);
-    /// Closes the screen; its services stop with it.
+    /// Closes the screen; its services stop with it and are gone.
     void close();
 
 private:
@@ -65,5 +77,9 @@ private:
     std::unique_ptr<SimHttpServer> _server;
     std::unique_ptr<SettingsController> _settings;
     std::unique_ptr<ActivityMonitor> _activity;
+    std::unique_ptr<TerminalServices> _services;
     std::unique_ptr<TerminalPage> _page;
+    AdminFlow::SettingsPage _settingsPage;
+    AdminFlow::StartupCheck _startupCheck;
+    int _exitRequests = 0;
 };

@@ -1,16 +1,25 @@
 #include "api/qv_api_client.h"
+#include "config/settings_controller.h"
 #include "demo_terminal.h"
 #include "punch_test_support.h"
+#include "services/connection_monitor.h"
+#include "services/loading_monitor.h"
+#include "services/operation_counters.h"
 #include "services/punch_queue.h"
 #include "services/punch_service.h"
+#include "ui/admin/admin_gate.h"
+#include "ui/admin/admin_menu.h"
+#include "ui/admin/connection_help_dialog.h"
 #include "ui/terminal_page.h"
 #include "ui/theme/terminal_theme.h"
 #include "ui/views/action_button.h"
+#include "ui/widgets/clock_column.h"
 #include "ui/widgets/logout_timer.h"
 #include "ui/widgets/status_badge.h"
 #include "util/blocking_wait.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +56,13 @@ private Q_SLOTS:
     void passwordPromptGuardsTheEmployee();
     void garbageAndSilenceFromTheServerAreShown_data();
     void garbageAndSilenceFromTheServerAreShown();
+    void connectionLostAndBackSendsTheQueue();
+    void errorOnTheEntryGoesAfterThirtySeconds();
+    void sessionEndWaitsWhileBusyOrLoading();
+    void escapeEndsTheSession();
+    void longPressPinAndExitEndTheTerminal();
+    void savedSettingsRebuildTheServicesAndEndTheSession();
+    void startupCheckWritesItsFindingsIntoTheLog();
 
 private:
     void makePage(TerminalSettings settings);
@@ -60,6 +76,28 @@ private:
     void tap(const char *button);
     QString waitForFeedback();
     int requestsOf(const QString &method) const;
+    QTimer *timer(const char *name) { return state().findChild<QTimer *>(QLatin1String(name)); }
+    /// The dialog of that type on screen; a closed one may linger until it is deleted.
+    template <typename Dialog>
+    Dialog *shown() const
+    {
+        for (Dialog *dialog : _terminal->page().findChildren<Dialog *>()) {
+            if (dialog->isVisible()) {
+                return dialog;
+            }
+        }
+        return nullptr;
+    }
+    /// Long press on the clock; waits for the PIN gate.
+    AdminGate *longPressTheClock();
+    /// The PIN on the gate's numpad; waits for the administrator menu.
+    AdminMenu *enterPin(AdminGate *gate, const QString &pin);
+    /// The lines of the terminal's log so far.
+    QString logText();
+    QCoro::Task<bool> saveLightBlueTheme();
+    QCoro::Task<AdminFlow::StartupReport> checkTheInterface();
+
+    int _startupChecks = 0;
 
     std::unique_ptr<DemoTerminal> _terminal;
 };
@@ -74,6 +112,7 @@ void TestTerminalPage::initTestCase()
 
 void TestTerminalPage::init()
 {
+    _startupChecks = 0;
     QString error;
     _terminal = DemoTerminal::start(DemoTerminal::wednesdayNoon(), &error);
     QVERIFY2(_terminal, qPrintable(error));
@@ -413,6 +452,275 @@ void TestTerminalPage::garbageAndSilenceFromTheServerAreShown()
     _terminal->server().clearScripts();
     QTest::keyClick(&_terminal->page(), Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(state().employee().has_value(), 10000);
+}
+
+AdminGate *TestTerminalPage::longPressTheClock()
+{
+    auto *clock = _terminal->page().findChild<ClockColumn *>(QStringLiteral("headerClock"));
+    if (!clock) {
+        return nullptr;
+    }
+    QTest::mousePress(clock, Qt::LeftButton);
+    const bool gateShown = QTest::qWaitFor([this] { return shown<AdminGate>() != nullptr; }, 5000);
+    QTest::mouseRelease(clock, Qt::LeftButton);
+    return gateShown ? shown<AdminGate>() : nullptr;
+}
+
+AdminMenu *TestTerminalPage::enterPin(AdminGate *gate, const QString &pin)
+{
+    for (const QChar digit : pin) {
+        QTest::mouseClick(
+            gate->findChild<QPushButton *>(QStringLiteral("numpadKey") + digit), Qt::LeftButton);
+    }
+    QTest::mouseClick(
+        gate->findChild<QPushButton *>(QStringLiteral("numpadSubmit")), Qt::LeftButton);
+    if (!QTest::qWaitFor([this] { return shown<AdminMenu>() != nullptr; }, 5000)) {
+        return nullptr;
+    }
+    return shown<AdminMenu>();
+}
+
+QString TestTerminalPage::logText()
+{
+    QFile file(state().log().currentFile());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QCoro::Task<bool> TestTerminalPage::saveLightBlueTheme()
+{
+    const TerminalSettings changed
+        = _terminal->settings().current().withThemeName(appThemeName(AppTheme::lightBlue));
+    co_await _terminal->settings().save(changed);
+    co_return true;
+}
+
+QCoro::Task<AdminFlow::StartupReport> TestTerminalPage::checkTheInterface()
+{
+    ++_startupChecks;
+    co_return AdminFlow::StartupReport{ QStringLiteral("2 von 3 Prüfungen bestanden."),
+        QStringLiteral("1 Fehler."),
+        { QStringLiteral("Stammdaten — Arbeitsplätze: keine Antwort | Rechte prüfen") } };
+}
+
+void TestTerminalPage::connectionLostAndBackSendsTheQueue()
+{
+    makePage(baseSettings());
+    identify(4711);
+    const QString userNr = state().employee()->userNr();
+    ConnectionMonitor &monitor = state().connection();
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.state(), ConnectionState::online, 10000);
+
+    // The server goes away between identification and booking.
+    _terminal->server().script(QStringLiteral("WTPunchIn"), SimScript::dropped());
+    _terminal->server().script(QStringLiteral("/api/ping"), SimScript::dropped());
+    tap("punchCome");
+    QVERIFY(waitForFeedback().contains(QStringLiteral("— vorgemerkt.")));
+    QCOMPARE(monitor.state(), ConnectionState::offline);
+    QCOMPARE(state().queueLength(), 1);
+    QVERIFY(_terminal->returnToNumberEntry());
+    QVERIFY(!state().feedback());
+
+    // The connection help retries at once; the error on the number entry is renewed.
+    QTest::mouseClick(child("connectionIndicator"), Qt::LeftButton);
+    QTRY_VERIFY(shown<ConnectionHelpDialog>());
+    const int pings = requestsOf(QStringLiteral("/api/ping"));
+    auto *retry
+        = shown<ConnectionHelpDialog>()->findChild<QPushButton *>(QStringLiteral("helpRetry"));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        requestsOf(QStringLiteral("/api/ping")) > pings && !monitor.checking(), 10000);
+    QCOMPARE(monitor.state(), ConnectionState::offline);
+    QVERIFY(state().feedback());
+    QCOMPARE(state().feedback()->kind(), FeedbackKind::error);
+    QCOMPARE(state().feedback()->message(), monitor.reason().value_or(QString()));
+    QCOMPARE(state().feedback()->detail(),
+        QStringLiteral("Das Terminal versucht es alle 30 Sekunden erneut."));
+    QVERIFY(child("feedbackBanner")->isVisible());
+    QCOMPARE(state().queueLength(), 1);
+
+    // Back: the error goes, the help closes and the kept booking is sent, once.
+    _terminal->server().clearScripts();
+    QTRY_VERIFY(retry->isEnabled());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.state(), ConnectionState::online, 10000);
+    QVERIFY(!state().feedback());
+    QTRY_COMPARE_WITH_TIMEOUT(state().queueLength(), 0, 10000);
+    QTRY_VERIFY(!shown<ConnectionHelpDialog>());
+    QCOMPARE(state().counters().replayed(), 1);
+    QvApiClient client([this] { return baseSettings(); });
+    PunchService check(client, [this] { return baseSettings(); });
+    QVERIFY(blockingWait(check.hasStampAt(userNr, QStringLiteral("2026-03-11T12:00:00"))));
+    // The header no longer counts a waiting booking.
+    QTRY_VERIFY(!_terminal->page().findChild<StatusBadge *>(QStringLiteral("queueBadge")));
+}
+
+void TestTerminalPage::errorOnTheEntryGoesAfterThirtySeconds()
+{
+    makePage(baseSettings());
+    typeAndEnter(QStringLiteral("4712"));
+    QCOMPARE(waitForFeedback(),
+        QStringLiteral("Personalnummer 4712 ist unbekannt. Bitte Eingabe prüfen."));
+    QTimer *removal = timer("feedbackTimer");
+    QVERIFY(removal->isActive());
+    QCOMPARE(removal->interval(), 30 * 1000);
+    removal->start(10ms);
+    QTRY_VERIFY(!state().feedback());
+    QVERIFY(!child("feedbackBanner")->isVisible());
+    // The digits stay until the session timeout ends the session.
+    QCOMPARE(state().input(), QStringLiteral("4712"));
+    QTimer *reset = timer("resetTimer");
+    QVERIFY(reset->isActive());
+    QCOMPARE(reset->interval(), 30 * 1000);
+    reset->start(10ms);
+    QTRY_COMPARE(state().input(), QString());
+
+    // An error over an employee stays until the session ends.
+    identify(4711);
+    QvApiClient client([this] { return baseSettings(); });
+    PunchService elsewhere(client, [this] { return baseSettings(); });
+    blockingWait(
+        elsewhere.punchIn(state().employee()->userNr(), QStringLiteral("2026-03-11T11:50:00")));
+    tap("punchCome");
+    waitForFeedback();
+    QCOMPARE(state().feedback()->kind(), FeedbackKind::error);
+    QVERIFY(!removal->isActive());
+}
+
+void TestTerminalPage::sessionEndWaitsWhileBusyOrLoading()
+{
+    makePage(baseSettings());
+    identify(4711);
+    auto *countdown = _terminal->page().findChild<LogoutTimer *>(QStringLiteral("logoutTimer"));
+    QTimer *reset = timer("resetTimer");
+
+    // While a booking runs, the end is put off by a full session timeout.
+    _terminal->server().setLatency(400ms);
+    tap("punchCome");
+    QVERIFY(state().busy());
+    reset->start(1ms);
+    QTRY_COMPARE(reset->interval(), 30 * 1000);
+    QVERIFY(state().busy());
+    QVERIFY(state().employee());
+    QVERIFY(reset->isActive());
+    waitForFeedback();
+    _terminal->server().setLatency(0ms);
+    QCOMPARE(reset->interval(), 6 * 1000);
+
+    // While a panel loads, the countdown is hidden and the end waits as well.
+    LoadingMonitor &loading = state().loading();
+    loading.begin();
+    QTRY_VERIFY(!countdown->isVisible());
+    QVERIFY(!reset->isActive());
+    QTimer *safety = timer("loadingTimer");
+    QVERIFY(safety->isActive());
+    QCOMPARE(safety->interval(), 45 * 1000);
+    QTest::keyClick(&_terminal->page(), Qt::Key_Escape);
+    QVERIFY(state().employee());
+    QVERIFY(reset->isActive());
+    QCOMPARE(reset->interval(), 30 * 1000);
+
+    // The load ends: a full session timeout again, and then Escape ends the session.
+    loading.end();
+    QTRY_VERIFY(!safety->isActive());
+    QVERIFY(reset->isActive());
+    QVERIFY(countdown->isVisible());
+    QCOMPARE(countdown->seconds(), 30);
+    QVERIFY(_terminal->returnToNumberEntry());
+}
+
+void TestTerminalPage::escapeEndsTheSession()
+{
+    makePage(baseSettings());
+    identify(4711);
+    QVERIFY(child("employeeView")->isVisible());
+    QTest::keyClick(&_terminal->page(), Qt::Key_Escape);
+    QVERIFY(!state().employee());
+    QVERIFY(!state().status());
+    QVERIFY(!state().feedback());
+    QCOMPARE(state().input(), QString());
+    QVERIFY(!timer("resetTimer")->isActive());
+    QVERIFY(child("identifyView")->isVisible());
+    QVERIFY(
+        !_terminal->page().findChild<LogoutTimer *>(QStringLiteral("logoutTimer"))->isVisible());
+    // The number entry takes the next staff number at once.
+    identify(4711);
+}
+
+void TestTerminalPage::longPressPinAndExitEndTheTerminal()
+{
+    makePage(baseSettings());
+    identify(4711);
+    AdminGate *gate = longPressTheClock();
+    QVERIFY(gate);
+    // The long press holds the session's end; a touch on the gate arms it again.
+    QVERIFY(!timer("resetTimer")->isActive());
+    AdminMenu *menu = enterPin(gate, QStringLiteral("9157"));
+    QVERIFY(menu);
+    // Without a settings page there is no way into the settings.
+    QVERIFY(!menu->findChild<QPushButton *>(QStringLiteral("adminMenuSettings")));
+    auto *exit = menu->findChild<QPushButton *>(QStringLiteral("adminMenuExit"));
+    QVERIFY(exit);
+    QCOMPARE(exit->text(), QStringLiteral("Terminal beenden"));
+    QCOMPARE(_terminal->exitRequests(), 0);
+    QTest::mouseClick(exit, Qt::LeftButton);
+    QTRY_COMPARE(_terminal->exitRequests(), 1);
+    QVERIFY(logText().contains(QStringLiteral("Terminal über Administrator beendet")));
+}
+
+void TestTerminalPage::savedSettingsRebuildTheServicesAndEndTheSession()
+{
+    _terminal->setSettingsPage([this] { return saveLightBlueTheme(); });
+    makePage(baseSettings());
+    QTRY_COMPARE_WITH_TIMEOUT(state().connection().state(), ConnectionState::online, 10000);
+    identify(4711);
+    const int pings = requestsOf(QStringLiteral("/api/ping"));
+    AdminGate *gate = longPressTheClock();
+    QVERIFY(gate);
+    AdminMenu *menu = enterPin(gate, QStringLiteral("9157"));
+    QVERIFY(menu);
+    auto *settings = menu->findChild<QPushButton *>(QStringLiteral("adminMenuSettings"));
+    QVERIFY(settings);
+    QTest::mouseClick(settings, Qt::LeftButton);
+    QTRY_VERIFY(state().feedback().has_value());
+    QCOMPARE(state().feedback()->kind(), FeedbackKind::info);
+    QCOMPARE(state().feedback()->message(), QStringLiteral("Einstellungen gespeichert."));
+    QCOMPARE(state().settings().themeName(), appThemeName(AppTheme::lightBlue));
+    // The session ended; only the theme changed, so the connection is not checked again.
+    QVERIFY(!state().employee());
+    QCOMPARE(requestsOf(QStringLiteral("/api/ping")), pings);
+    QCOMPARE(_terminal->exitRequests(), 0);
+    const QString log = logText();
+    QVERIFY(log.contains(QStringLiteral("Einstellungen geöffnet")));
+    QVERIFY(log.contains(QStringLiteral("Einstellungen gespeichert")));
+}
+
+void TestTerminalPage::startupCheckWritesItsFindingsIntoTheLog()
+{
+    _terminal->setStartupCheck([this] { return checkTheInterface(); });
+    makePage(baseSettings());
+    QTRY_COMPARE_WITH_TIMEOUT(state().connection().state(), ConnectionState::online, 10000);
+    QTimer *startup = timer("startupTimer");
+    QVERIFY(startup);
+    QVERIFY(startup->isActive());
+    QCOMPARE(startup->interval(), 30 * 1000);
+    startup->start(1ms);
+    QTRY_COMPARE(_startupChecks, 1);
+    QTRY_VERIFY(logText().contains(QStringLiteral("Stammdaten — Arbeitsplätze")));
+    const QString log = logText();
+    QVERIFY(log.contains(
+        QStringLiteral("Prüfung der Schnittstelle: 2 von 3 Prüfungen bestanden. 1 Fehler.")));
+    QVERIFY(
+        log.contains(QStringLiteral("Stammdaten — Arbeitsplätze: keine Antwort | Rechte prüfen")));
+
+    // Offline at the time of the check: skipped, and not run later.
+    _terminal->server().script(QStringLiteral("/api/ping"), SimScript::dropped());
+    makePage(baseSettings());
+    QTRY_COMPARE_WITH_TIMEOUT(state().connection().state(), ConnectionState::offline, 10000);
+    timer("startupTimer")->start(1ms);
+    QTRY_VERIFY(logText().contains(
+        QStringLiteral("Prüfung der Schnittstelle übersprungen: keine Verbindung")));
+    QCOMPARE(_startupChecks, 1);
+    QVERIFY(!timer("startupTimer")->isActive());
 }
 
 QTEST_MAIN(TestTerminalPage)
