@@ -43,7 +43,7 @@ struct TerminalServicesOptions
     std::chrono::milliseconds requestTimeout{ 15000 };
 };
 
-/// Every service the terminal runs while its screen is up (Part 6.4): the server client and
+/// Every service the terminal runs while its screen is up: the server client and
 /// the services on it, the offline queue, the log, the sounds, the connection monitor, the
 /// heartbeat, the update check, the battery watch, the counters, the loading monitor, the
 /// photo store and the login lock.
@@ -79,7 +79,7 @@ public:
     /// After the first-run setup saved the connection: drops the server login, makes the
     /// login lock anew, logs it and checks the connection.
     QCoro::Task<void> connectionSetUp();
-    /// After the settings page saved `current()` over `before` (Part 6.14): drops the server
+    /// After the settings page saved `current()` over `before`: drops the server
     /// login when the connection changed, makes the login lock and the photo store anew,
     /// runs the update check and the heartbeat once, logs the save, re-checks a changed
     /// connection and re-arms the connection monitor.

@@ -4,11 +4,13 @@
 #include "punch_test_support.h"
 #include "services/corrections.h"
 #include "services/day_notices.h"
+#include "services/employee_directory.h"
 #include "services/employee_photo_service.h"
 #include "services/holiday_cache.h"
 #include "services/photo_cache.h"
 #include "services/punch_service.h"
 #include "services/time_account.h"
+#include "services/workplace_service.h"
 #include "util/blocking_wait.h"
 
 #include <QJsonArray>
@@ -93,6 +95,8 @@ private:
     std::unique_ptr<QTemporaryDir> _photoFolder;
     std::unique_ptr<PhotoCache> _photoCache;
     std::unique_ptr<PunchService> _punch;
+    std::unique_ptr<WorkplaceService> _workplaces;
+    std::unique_ptr<EmployeeDirectory> _employees;
     std::unique_ptr<Corrections> _corrections;
     std::unique_ptr<HolidayCache> _holidays;
     std::unique_ptr<TimeAccount> _account;
@@ -118,6 +122,8 @@ void TestRpcParameters::init()
     _photoFolder = std::make_unique<QTemporaryDir>();
     _photoCache = std::make_unique<PhotoCache>(_photoFolder->path());
     _punch = std::make_unique<PunchService>(*_client, settings, _clock.clock());
+    _workplaces = std::make_unique<WorkplaceService>(*_client);
+    _employees = std::make_unique<EmployeeDirectory>(*_client);
     _corrections = std::make_unique<Corrections>(*_client, settings, _clock.clock());
     _holidays = std::make_unique<HolidayCache>(*_client);
     _account = std::make_unique<TimeAccount>(*_client, *_holidays);
@@ -168,13 +174,13 @@ QCoro::Task<bool> TestRpcParameters::_run(QString operation)
     else if (operation == u"pause")
         co_await _punch->toggleBreak(kUserNr, kStamp);
     else if (operation == u"activeWorkplace")
-        co_await _punch->activeWorkplaceNr(status);
+        co_await _workplaces->activeWorkplaceNr(status);
     else if (operation == u"setWorkplace")
-        co_await _punch->setWorkplace(stampNr, workplaceNr);
+        co_await _workplaces->setWorkplace(stampNr, workplaceNr);
     else if (operation == u"search")
-        co_await _punch->searchEmployees(EmployeeVisibility::workgroup, true);
+        co_await _employees->searchEmployees(EmployeeVisibility::workgroup, true);
     else if (operation == u"presenceBoard")
-        co_await _punch->presenceBoard();
+        co_await _employees->presenceBoard();
     else if (operation == u"hasStampAt")
         co_await _punch->hasStampAt(kUserNr, kStamp);
     else if (operation == u"weekPairs")

@@ -37,6 +37,16 @@ UserStatus absent()
 
 } // namespace
 
+/// Lets a waiting action end when the test says so. (Awaiting QTimer::timeout instead would
+/// hand QCoro a null reference for the timer's private signal argument.)
+class Release : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void given();
+};
+
 /// The session of the terminal screen on its own: a manual clock, no server, no widgets.
 /// Timers are found by name and shortened where the test must not wait their length.
 class TestTerminalSession : public QObject
@@ -78,7 +88,7 @@ private:
     std::unique_ptr<TerminalSession> _session;
     QList<QvErrorKind> _reported;
     std::optional<QvException> _failure;
-    std::unique_ptr<QTimer> _release;
+    std::unique_ptr<Release> _release;
 };
 
 void TestTerminalSession::init()
@@ -89,8 +99,7 @@ void TestTerminalSession::init()
     _loading = std::make_unique<LoadingMonitor>();
     _reported.clear();
     _failure.reset();
-    _release = std::make_unique<QTimer>();
-    _release->setSingleShot(true);
+    _release = std::make_unique<Release>();
     makeSession();
 }
 
@@ -141,7 +150,7 @@ QCoro::Task<void> TestTerminalSession::failing()
 
 QCoro::Task<void> TestTerminalSession::waiting()
 {
-    co_await qCoro(_release.get(), &QTimer::timeout);
+    co_await qCoro(_release.get(), &Release::given);
 }
 
 void TestTerminalSession::entryKeepsSixDigitsAndMarksAnOverflow()
@@ -215,7 +224,7 @@ void TestTerminalSession::guardDropsASecondActionAndFreezesTheEntry()
     _session->backspace();
     _session->clearInput();
     QCOMPARE(_session->input(), QStringLiteral("4"));
-    _release->start(0ms);
+    Q_EMIT _release->given();
     QTRY_VERIFY(!_session->busy());
     QVERIFY(!_session->feedback());
 }

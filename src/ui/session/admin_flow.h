@@ -16,7 +16,7 @@ class SettingsController;
 class TerminalServices;
 class TerminalSession;
 
-/// The terminal screen's way into the administrative side and back (Part 6.14): the PIN
+/// The terminal screen's way into the administrative side and back: the PIN
 /// gate and the administrator menu behind a long press on the clock, the connection help
 /// with its way into the settings, the settings page and what a save changes, the first-run
 /// setup of an incomplete terminal, and the check of the server interface 30 seconds after

@@ -24,7 +24,7 @@ class OperationCounters;
 class QvException;
 class SoundService;
 
-/// The session of one person at the terminal (Part 6.1): the number entry, the employee
+/// The session of one person at the terminal: the number entry, the employee
 /// shown and her status, the feedback, the guard around server actions, and the timers of
 /// the session (reset with its countdown, dimming, removal of an error, loading safety, the
 /// clock) and the count of open panels.
