@@ -1,9 +1,7 @@
 #include "services/sound_player.h"
 
-#include <QAudioSink>
 #include <QDebug>
 #include <QFile>
-#include <QMediaDevices>
 
 SoundPlayer::SoundPlayer(QString id, FailureText failureText)
     : _id(std::move(id))
@@ -21,32 +19,31 @@ void SoundPlayer::play(const QString &asset)
         return;
     _asset = asset;
     const WaveSound *sound = _sound(asset);
-    if (!sound || !_prepareSink(sound->format()))
+    if (!sound)
         return;
-    _buffer.close();
-    _buffer.setData(sound->samples());
-    _buffer.open(QIODevice::ReadOnly);
-    _sink->start(&_buffer);
-    if (_sink->error() != QAudio::NoError) {
-        _reportFailure(
-            QStringLiteral("Wiedergabe fehlgeschlagen (Fehler %1)").arg(int(_sink->error())));
-        return;
+    if (!_output) {
+        // The output's thread reports with the asset it was given, not the player's latest.
+        _output = std::make_unique<AudioOutput>(_id,
+            [this](const QString &failed, const QString &error) { _reportFailure(failed, error); });
     }
+    _output->play(sound->format(), sound->samples(), asset);
     ++_starts;
 }
 
-QAudio::State SoundPlayer::state() const
+bool SoundPlayer::isPlaying() const
 {
-    return _sink ? _sink->state() : QAudio::StoppedState;
+    return _output && _output->isPlaying();
+}
+
+int SoundPlayer::completed() const
+{
+    return _output ? _output->completed() : 0;
 }
 
 void SoundPlayer::release()
 {
     _released = true;
-    if (_sink)
-        _sink->stop();
-    _sink.reset();
-    _buffer.close();
+    _output.reset();
 }
 
 const WaveSound *SoundPlayer::_sound(const QString &asset)
@@ -55,38 +52,19 @@ const WaveSound *SoundPlayer::_sound(const QString &asset)
         return &known->second;
     QFile file(QStringLiteral(":/assets/") + asset);
     if (!file.open(QIODevice::ReadOnly)) {
-        _reportFailure(QStringLiteral("Datei %1 fehlt").arg(file.fileName()));
+        _reportFailure(asset, QStringLiteral("Datei %1 fehlt").arg(file.fileName()));
         return nullptr;
     }
     auto sound = WaveSound::parse(file.readAll());
     if (!sound) {
-        _reportFailure(QStringLiteral("Datei %1 ist keine PCM-Wave-Datei").arg(file.fileName()));
+        _reportFailure(
+            asset, QStringLiteral("Datei %1 ist keine PCM-Wave-Datei").arg(file.fileName()));
         return nullptr;
     }
     return &_sounds.emplace(asset, std::move(*sound)).first->second;
 }
 
-bool SoundPlayer::_prepareSink(const QAudioFormat &format)
+void SoundPlayer::_reportFailure(const QString &asset, const QString &error) const
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) {
-        // Terminals without speakers are common; say so once, not on every key.
-        if (!_deviceMissingReported)
-            _reportFailure(QStringLiteral("kein Audioausgang"));
-        _deviceMissingReported = true;
-        return false;
-    }
-    if (_sink)
-        _sink->stop();
-    if (!_sink || device != _device || _sink->format() != format) {
-        _device = device;
-        _sink = std::make_unique<QAudioSink>(device, format);
-        _sink->setObjectName(_id);
-    }
-    return true;
-}
-
-void SoundPlayer::_reportFailure(const QString &error) const
-{
-    qWarning().noquote() << _failureText(_asset, error);
+    qWarning().noquote() << _failureText(asset, error);
 }

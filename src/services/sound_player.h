@@ -1,24 +1,21 @@
 #pragma once
 
+#include "platform/audio_output.h"
 #include "services/wave_sound.h"
 
-#include <QAudio>
-#include <QAudioDevice>
-#include <QBuffer>
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <memory>
 
-class QAudioSink;
-
 /// One audio output for short wave assets. A new request stops what it is playing and
 /// starts the asset from its beginning. Playing never fails: a missing sound device or an
 /// unreadable asset only costs the tone and is printed to the debug output.
 ///
-/// Assets are decoded here and fed to an audio sink rather than through QSoundEffect,
-/// whose shared sample cache can deadlock the process at exit while a sample still loads.
+/// Assets are decoded here and fed to an audio output of the player's own rather than
+/// through QSoundEffect, whose shared sample cache can deadlock the process at exit while a
+/// sample still loads. The output is opened with the first request.
 class SoundPlayer
 {
 public:
@@ -30,14 +27,16 @@ public:
     SoundPlayer(const SoundPlayer &) = delete;
     SoundPlayer &operator=(const SoundPlayer &) = delete;
 
-    /// The player identifier, also the object name of its audio sink.
+    /// The player identifier, also the name of its stream on the sound server.
     const QString &id() const { return _id; }
     /// The asset of the last request, "" before the first one.
     const QString &asset() const { return _asset; }
-    /// The state of the audio output; stopped when there is none.
-    QAudio::State state() const;
-    /// How many requests started playing, each from the asset's beginning.
+    /// How many requests went to the audio output, each to start from the asset's beginning.
     int starts() const { return _starts; }
+    /// A request is still playing.
+    bool isPlaying() const;
+    /// How many requests played to their end.
+    int completed() const;
 
     /// Plays the asset below ":/assets/", e.g. "sounds/key.wav".
     void play(const QString &asset);
@@ -46,17 +45,13 @@ public:
 
 private:
     const WaveSound *_sound(const QString &asset);
-    bool _prepareSink(const QAudioFormat &format);
-    void _reportFailure(const QString &error) const;
+    void _reportFailure(const QString &asset, const QString &error) const;
 
     QString _id;
     FailureText _failureText;
     QString _asset;
     bool _released = false;
-    bool _deviceMissingReported = false;
     int _starts = 0;
     std::map<QString, WaveSound> _sounds;
-    QAudioDevice _device;
-    QBuffer _buffer;
-    std::unique_ptr<QAudioSink> _sink;
+    std::unique_ptr<AudioOutput> _output;
 };

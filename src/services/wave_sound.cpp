@@ -17,15 +17,15 @@ quint32 little32(const QByteArray &bytes, qsizetype at)
     return quint32(little16(bytes, at)) | quint32(little16(bytes, at + 2)) << 16;
 }
 
-std::optional<QAudioFormat::SampleFormat> sampleFormatFor(quint16 bits)
+std::optional<PcmFormat::Sample> sampleFormatFor(quint16 bits)
 {
     switch (bits) {
     case 8:
-        return QAudioFormat::UInt8;
+        return PcmFormat::Sample::uint8;
     case 16:
-        return QAudioFormat::Int16;
+        return PcmFormat::Sample::int16;
     case 32:
-        return QAudioFormat::Int32;
+        return PcmFormat::Sample::int32;
     default:
         return std::nullopt;
     }
@@ -33,7 +33,7 @@ std::optional<QAudioFormat::SampleFormat> sampleFormatFor(quint16 bits)
 
 } // namespace
 
-WaveSound::WaveSound(QAudioFormat format, QByteArray samples)
+WaveSound::WaveSound(PcmFormat format, QByteArray samples)
     : _format(format)
     , _samples(std::move(samples))
 { }
@@ -43,7 +43,7 @@ std::optional<WaveSound> WaveSound::parse(const QByteArray &file)
     if (file.size() < headerSize || !file.startsWith("RIFF") || file.mid(8, 4) != "WAVE")
         return std::nullopt;
 
-    std::optional<QAudioFormat> format;
+    std::optional<PcmFormat> format;
     for (qsizetype at = headerSize; at + chunkHeaderSize <= file.size();) {
         const QByteArray id = file.mid(at, 4);
         const qsizetype size = little32(file, at + 4);
@@ -56,10 +56,10 @@ std::optional<WaveSound> WaveSound::parse(const QByteArray &file)
             const auto sampleFormat = sampleFormatFor(little16(file, body + 14));
             if (!sampleFormat)
                 return std::nullopt;
-            QAudioFormat parsed;
-            parsed.setChannelCount(little16(file, body + 2));
-            parsed.setSampleRate(int(little32(file, body + 4)));
-            parsed.setSampleFormat(*sampleFormat);
+            PcmFormat parsed;
+            parsed.channels = little16(file, body + 2);
+            parsed.rate = int(little32(file, body + 4));
+            parsed.sample = *sampleFormat;
             if (!parsed.isValid())
                 return std::nullopt;
             format = parsed;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAudioFormat>
+#include "platform/pcm_format.h"
+
 #include <QByteArray>
 
 #include <optional>
@@ -12,12 +13,12 @@ class WaveSound
 public:
     static std::optional<WaveSound> parse(const QByteArray &file);
 
-    const QAudioFormat &format() const { return _format; }
+    const PcmFormat &format() const { return _format; }
     const QByteArray &samples() const { return _samples; }
 
 private:
-    WaveSound(QAudioFormat format, QByteArray samples);
+    WaveSound(PcmFormat format, QByteArray samples);
 
-    QAudioFormat _format;
+    PcmFormat _format;
     QByteArray _samples;
 };

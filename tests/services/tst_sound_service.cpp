@@ -2,6 +2,8 @@
 #include "services/wave_sound.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void requestsGoToTheirPlayer();
     void followsTheCurrentSettings();
     void tonesAndClicksPlayTogether();
+    void missingOutputIsReportedOnce();
     void disposedServiceStaysSilent();
 };
 
@@ -61,11 +64,12 @@ void TestSoundService::assetsArePlayableWaves()
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     const auto sound = WaveSound::parse(file.readAll());
     QVERIFY(sound);
-    QCOMPARE(sound->format().channelCount(), 1);
-    QCOMPARE(sound->format().sampleRate(), 44100);
-    QCOMPARE(sound->format().sampleFormat(), QAudioFormat::Int16);
+    QCOMPARE(sound->format().channels, 1);
+    QCOMPARE(sound->format().rate, 44100);
+    QVERIFY(sound->format().sample == PcmFormat::Sample::int16);
     // A signal, not music: between a few milliseconds and one second.
-    const double seconds = sound->format().durationForBytes(qint32(sound->samples().size())) / 1e6;
+    const double seconds
+        = double(sound->format().durationOf(sound->samples().size()).count()) / 1e6;
     QVERIFY2(seconds >= 0.005 && seconds <= 1.0, qPrintable(QString::number(seconds)));
 }
 
@@ -176,10 +180,37 @@ void TestSoundService::tonesAndClicksPlayTogether()
     sound.success();
     QCOMPARE(sound.signalsPlayer().starts(), 2);
     QCOMPARE(sound.keysPlayer().starts(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(sound.signalsPlayer().state(), QAudio::IdleState, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(sound.keysPlayer().state(), QAudio::IdleState, 5000);
+    // The first tone was cut off; the second and the click reached the speaker in full.
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.signalsPlayer().isPlaying(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.keysPlayer().isPlaying(), 5000);
+    QCOMPARE(sound.signalsPlayer().completed(), 1);
+    QCOMPARE(sound.keysPlayer().completed(), 1);
+    sound.success();
     sound.dispose();
-    QCOMPARE(sound.signalsPlayer().state(), QAudio::StoppedState);
+    QVERIFY(!sound.signalsPlayer().isPlaying());
+}
+
+void TestSoundService::missingOutputIsReportedOnce()
+{
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    const auto restore = qScopeGuard([&server] { qputenv("PULSE_SERVER", server); });
+    qputenv("PULSE_SERVER", "unix:/nonexistent/qv-pulse.sock");
+    const QRegularExpression missing(
+        QStringLiteral("^Signalton nicht abspielbar "
+                       "\\(sounds/(success|error)\\.wav\\): kein Audioausgang"));
+    QTest::ignoreMessage(QtWarningMsg, missing);
+    QTest::failOnWarning(missing);
+    const TerminalSettings settings;
+    SoundService sound([&settings] { return settings; });
+    // Each request tries again without holding up the caller; only the first failure is told.
+    for (int i = 0; i < 3; ++i) {
+        sound.success();
+        QTRY_VERIFY_WITH_TIMEOUT(!sound.signalsPlayer().isPlaying(), 5000);
+    }
+    sound.error();
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.signalsPlayer().isPlaying(), 5000);
+    QCOMPARE(sound.signalsPlayer().starts(), 4);
+    QCOMPARE(sound.signalsPlayer().completed(), 0);
 }
 
 void TestSoundService::disposedServiceStaysSilent()
