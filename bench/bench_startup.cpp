@@ -1,10 +1,9 @@
-// Cold start of the terminal binary on a set-up profile against the stand-in with the demo
-// company: from launching the process to the log line of its first painted frame. Run it
-// inside a session with a Secret Service (tests/support/with-keyring.sh), where the profile's
-// service password can be stored.
+// Start of the terminal binary on a set-up profile against the stand-in with the demo company,
+// from launching the process to the log line of its first painted frame, beside the same for
+// a bare window of the terminal's size. Run it inside a session with a Secret Service
+// (tests/support/with-keyring.sh), where the profile's service password can be stored.
 
-#include "http/sim_http_server.h"
-#include "punch_test_support.h"
+#include "kiosk/window_geometry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,12 +12,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -67,7 +69,21 @@ std::optional<QString> setUpProfile(const QString &profile, const QString &baseU
     }
     return runTerminal({ QStringLiteral("--profile"), profile, QStringLiteral("--set-secret"),
                            QStringLiteral("service_password") },
-        PunchTestSupport::servicePassword().toUtf8() + '\n');
+        QByteArrayLiteral(QV_DEMO_SERVICE_PASSWORD "\n"));
+}
+
+/// The address that the stand-in announces once it listens.
+std::optional<QString> announcedAddress(QProcess &server)
+{
+    static const QRegularExpression announced(QStringLiteral("qvsim hört auf (\\S+)"));
+    QByteArray output;
+    while (server.waitForReadyRead(10000)) {
+        output += server.readAllStandardOutput();
+        const QRegularExpressionMatch match = announced.match(QString::fromUtf8(output));
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return std::nullopt;
 }
 
 /// The milliseconds of the first-frame line in the log folder, once it is there.
@@ -86,63 +102,114 @@ std::optional<int> firstFrameMs(const QDir &logs)
     return std::nullopt;
 }
 
-void coldStartToFirstFrame(benchmark::State &state)
+/// One start, as seen from here and as the program logged it.
+struct FirstFrame
 {
-    QString error;
-    const std::unique_ptr<CompanyBackend> company = PunchTestSupport::demoCompany(Clock(), &error);
-    if (!company) {
-        state.SkipWithError(qPrintable(error));
-        return;
+    double seenMs;
+    int loggedMs;
+};
+
+/// Starts the program and waits for its first-frame line in the log folder; none when the
+/// line did not come.
+std::optional<FirstFrame> launch(
+    const QString &program, const QStringList &arguments, const QDir &logs)
+{
+    QDir(logs).removeRecursively();
+    QDir().mkpath(logs.path());
+    QProcess process;
+    process.setProcessEnvironment(offscreen());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+
+    std::optional<int> reported;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        reported = firstFrameMs(logs);
+        if (reported || process.state() == QProcess::NotRunning || timer.elapsed() > 30000) {
+            loop.quit();
+        }
+    });
+    poll.start(2);
+    loop.exec();
+    const double elapsedMs = double(timer.nsecsElapsed()) / 1e6;
+    process.terminate();
+    process.waitForFinished(10000);
+    if (!reported) {
+        return std::nullopt;
     }
-    SimHttpServer server(company.get());
+    return FirstFrame{ elapsedMs, *reported };
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+/// The terminal and a bare window of its size, started in turns so that both see the same
+/// machine; the ratio of their medians is the figure that counts.
+void startToFirstFrame(benchmark::State &state)
+{
+    // The stand-in in a process of its own: the terminal's first requests follow its first
+    // frame at once, and answering them here would delay noticing the frame.
+    QProcess server;
+    server.start(QStringLiteral(QV_SIM),
+        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+            QStringLiteral(QV_DEMO_COMPANY) });
+    const auto stopServer = qScopeGuard([&server] {
+        server.terminate();
+        server.waitForFinished(10000);
+    });
+    const std::optional<QString> baseUrl = announcedAddress(server);
     QTemporaryDir profile;
-    if (server.listen() == 0 || !profile.isValid()) {
-        state.SkipWithError("Kein freier Port oder kein temporärer Ordner.");
+    QTemporaryDir bare;
+    if (!baseUrl || !profile.isValid() || !bare.isValid()) {
+        state.SkipWithError("Stand-in nicht gestartet oder kein temporärer Ordner.");
         return;
     }
-    if (auto failure = setUpProfile(profile.path(), server.baseUrl())) {
+    if (auto failure = setUpProfile(profile.path(), *baseUrl)) {
         state.SkipWithError(
             qPrintable(QStringLiteral("Profil nicht eingerichtet: %1").arg(*failure)));
         return;
     }
-    const QDir logs(QDir(profile.path()).filePath(QStringLiteral("logs")));
+    const QDir terminalLogs(QDir(profile.path()).filePath(QStringLiteral("logs")));
+    const QDir bareLogs(bare.path());
+    const QSize size = WindowGeometry::initialSize;
+    const QStringList bareArguments
+        = { QString::number(size.width()), QString::number(size.height()),
+              bareLogs.filePath(QStringLiteral("qvdazevodiro-bare.log")) };
 
-    double reportedMs = 0;
+    std::vector<double> terminalMs;
+    std::vector<double> bareMs;
+    std::vector<double> terminalLoggedMs;
+    std::vector<double> bareLoggedMs;
     for (auto _ : state) {
-        QDir(logs).removeRecursively();
-        QProcess terminal;
-        terminal.setProcessEnvironment(offscreen());
-        QElapsedTimer timer;
-        timer.start();
-        terminal.start(
-            QStringLiteral(QV_TERMINAL), { QStringLiteral("--profile"), profile.path() });
-
-        // The stand-in answers on this thread while the terminal starts.
-        std::optional<int> reported;
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            reported = firstFrameMs(logs);
-            if (reported || terminal.state() == QProcess::NotRunning || timer.elapsed() > 30000) {
-                loop.quit();
-            }
-        });
-        poll.start(2);
-        loop.exec();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-
-        terminal.terminate();
-        terminal.waitForFinished(10000);
-        if (!reported) {
+        const auto terminal = launch(QStringLiteral(QV_TERMINAL),
+            { QStringLiteral("--profile"), profile.path() }, terminalLogs);
+        const auto window = launch(QStringLiteral(QV_BARE_WINDOW), bareArguments, bareLogs);
+        if (!terminal || !window) {
             state.SkipWithError("Kein erstes Bild im Protokoll.");
             return;
         }
-        reportedMs += *reported;
+        state.SetIterationTime(terminal->seenMs / 1e3);
+        terminalMs.push_back(terminal->seenMs);
+        bareMs.push_back(window->seenMs);
+        terminalLoggedMs.push_back(terminal->loggedMs);
+        bareLoggedMs.push_back(window->loggedMs);
     }
-    state.counters["logged_ms"]
-        = benchmark::Counter(reportedMs, benchmark::Counter::kAvgIterations);
+    const double terminalMedian = median(terminalMs);
+    const double bareMedian = median(bareMs);
+    state.counters["terminal_median_ms"] = terminalMedian;
+    state.counters["bare_median_ms"] = bareMedian;
+    state.counters["ratio"] = terminalMedian / bareMedian;
+    // From the first line of main: what the program itself spends before its first frame.
+    state.counters["terminal_logged_ms"] = median(terminalLoggedMs);
+    state.counters["bare_logged_ms"] = median(bareLoggedMs);
 }
-BENCHMARK(coldStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(startToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 

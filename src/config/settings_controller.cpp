@@ -19,13 +19,29 @@ QCoro::Task<std::unique_ptr<SettingsController>> SettingsController::load()
 QCoro::Task<std::unique_ptr<SettingsController>> SettingsController::load(
     std::shared_ptr<SecureStore> secureStore)
 {
-    return _load(SettingsStore(std::move(secureStore)));
+    std::unique_ptr<SettingsController> controller = loadWithoutSecrets(std::move(secureStore));
+    co_await controller->loadSecrets();
+    co_return controller;
 }
 
-QCoro::Task<std::unique_ptr<SettingsController>> SettingsController::_load(SettingsStore store)
+std::unique_ptr<SettingsController> SettingsController::loadWithoutSecrets(
+    std::shared_ptr<SecureStore> secureStore)
 {
-    TerminalSettings settings = co_await store.load();
-    co_return std::make_unique<SettingsController>(std::move(store), std::move(settings));
+    auto controller = std::make_unique<SettingsController>(
+        SettingsStore(std::move(secureStore)), SettingsStore::loadPlain());
+    controller->_hasSecrets = false;
+    return controller;
+}
+
+QCoro::Task<void> SettingsController::loadSecrets()
+{
+    const QPointer<SettingsController> self(this);
+    TerminalSettings completed = co_await _store.withSecrets(_current);
+    if (!self)
+        co_return;
+    _current = std::move(completed);
+    _hasSecrets = true;
+    Q_EMIT secretsLoaded();
 }
 
 QCoro::Task<void> SettingsController::save(TerminalSettings settings)

@@ -23,6 +23,15 @@ public:
     /// Reads the stored record, with the secrets from `secureStore`.
     static QCoro::Task<std::unique_ptr<SettingsController>> load(
         std::shared_ptr<SecureStore> secureStore);
+    /// The stored record without its secrets, at once; loadSecrets() completes it. Lets the
+    /// start-up build its window while the secure store answers.
+    static std::unique_ptr<SettingsController> loadWithoutSecrets(
+        std::shared_ptr<SecureStore> secureStore);
+    /// Adds the stored secrets to the current record, then emits secretsLoaded(); changed()
+    /// is not emitted. For the start-up, before anything has used the secrets.
+    QCoro::Task<void> loadSecrets();
+    /// False from loadWithoutSecrets() until loadSecrets() has finished.
+    bool hasSecrets() const { return _hasSecrets; }
 
     TerminalSettings current() const { return _current; }
     /// Whether the last save changed the address, an account or one of their secrets.
@@ -41,11 +50,12 @@ public:
 Q_SIGNALS:
     /// A new record was saved; read current() and connectionChanged().
     void changed();
+    /// loadSecrets() has completed the current record.
+    void secretsLoaded();
 
 private:
-    static QCoro::Task<std::unique_ptr<SettingsController>> _load(SettingsStore store);
-
     SettingsStore _store;
     TerminalSettings _current;
     bool _connectionChanged = false;
+    bool _hasSecrets = true;
 };

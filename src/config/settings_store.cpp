@@ -41,7 +41,12 @@ QString SettingsStore::initialAdminPin()
 
 QCoro::Task<TerminalSettings> SettingsStore::load() const
 {
-    return _load(_secure);
+    return _withSecrets(_secure, loadPlain());
+}
+
+QCoro::Task<TerminalSettings> SettingsStore::withSecrets(TerminalSettings plain) const
+{
+    return _withSecrets(_secure, std::move(plain));
 }
 
 QCoro::Task<void> SettingsStore::save(TerminalSettings settings) const
@@ -64,7 +69,7 @@ QCoro::Task<bool> SettingsStore::isAdminPinDefault() const
     return _isAdminPinDefault(_secure);
 }
 
-TerminalSettings SettingsStore::_loadPlain()
+TerminalSettings SettingsStore::loadPlain()
 {
     const QVariant stored = AppPaths::openPreferences()->value(kSettingsKey);
     if (!stored.isValid())
@@ -82,13 +87,16 @@ TerminalSettings SettingsStore::_loadPlain()
     return TerminalSettings::fromJson(decoded->toObject());
 }
 
-QCoro::Task<TerminalSettings> SettingsStore::_load(std::shared_ptr<SecureStore> secure)
+QCoro::Task<TerminalSettings> SettingsStore::_withSecrets(
+    std::shared_ptr<SecureStore> secure, TerminalSettings plain)
 {
-    const TerminalSettings plain = _loadPlain();
-    const QString servicePassword
-        = (co_await _readSecure(secure, kServicePasswordKey)).value_or(QString());
-    const QString apiPassword = (co_await _readSecure(secure, kApiPasswordKey)).value_or(QString());
-    const QString apiKey = (co_await _readSecure(secure, kApiKeyKey)).value_or(QString());
+    // The three reads run at once: each is a round trip to the keyring, and start-up waits.
+    auto servicePasswordRead = _readSecure(secure, kServicePasswordKey);
+    auto apiPasswordRead = _readSecure(secure, kApiPasswordKey);
+    auto apiKeyRead = _readSecure(secure, kApiKeyKey);
+    const QString servicePassword = (co_await servicePasswordRead).value_or(QString());
+    const QString apiPassword = (co_await apiPasswordRead).value_or(QString());
+    const QString apiKey = (co_await apiKeyRead).value_or(QString());
     co_return plain.withServicePassword(servicePassword)
         .withApiPassword(apiPassword)
         .withApiKey(apiKey);

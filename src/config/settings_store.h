@@ -34,6 +34,10 @@ public:
     /// The stored record with its secrets. Unreadable stored settings give the defaults
     /// record; missing or unreadable secrets give "".
     QCoro::Task<TerminalSettings> load() const;
+    /// The stored record without its secrets; at once, from the preferences store only.
+    static TerminalSettings loadPlain();
+    /// `plain` with the three secrets read from the secure store, all three at once.
+    QCoro::Task<TerminalSettings> withSecrets(TerminalSettings plain) const;
     /// Writes the plain settings, then `service_password`, `api_password` and `api_key`, in
     /// this order, each finished before the next. Throws PreferencesError when the
     /// preferences store cannot keep the entry and SecureStoreError when a secret cannot be
@@ -47,8 +51,8 @@ public:
     QCoro::Task<bool> isAdminPinDefault() const;
 
 private:
-    static TerminalSettings _loadPlain();
-    static QCoro::Task<TerminalSettings> _load(std::shared_ptr<SecureStore> secure);
+    static QCoro::Task<TerminalSettings> _withSecrets(
+        std::shared_ptr<SecureStore> secure, TerminalSettings plain);
     static QCoro::Task<void> _save(std::shared_ptr<SecureStore> secure, TerminalSettings settings);
     static QCoro::Task<QString> _loadAdminPin(std::shared_ptr<SecureStore> secure);
     static QCoro::Task<bool> _isAdminPinDefault(std::shared_ptr<SecureStore> secure);

@@ -98,11 +98,16 @@ int main(int argc, char *argv[])
     if (parser.isSet(profile)) {
         AppPaths::setProfile(parser.value(profile));
     }
+    // The first frame needs no secret: they are read after it, and the screen starts its
+    // services once they are there.
     std::unique_ptr<SettingsController> controller;
     try {
-        controller = blockingWait(SettingsController::load(), kStartStepTimeout);
-        if (parser.isSet(importSettings) || parser.isSet(setSecret))
+        controller
+            = SettingsController::loadWithoutSecrets(std::make_shared<KeychainSecureStore>());
+        if (parser.isSet(importSettings) || parser.isSet(setSecret)) {
+            blockingWait(controller->loadSecrets(), kStartStepTimeout);
             return provision(*controller, parser.value(importSettings), parser.value(setSecret));
+        }
     } catch (...) {
         return CrashReport::endStart(std::current_exception());
     }
@@ -135,6 +140,9 @@ int main(int argc, char *argv[])
         log.write(LogCategory::system,
             QStringLiteral("Erstes Bild nach %1 ms seit Programmstart").arg(sinceStart.elapsed()));
     });
+    // The secure store's session set-up costs the main thread some milliseconds.
+    QObject::connect(&window, &DazevodiroApp::firstFramePainted, controller.get(),
+        [settings = controller.get()] { DetachedTask::run(settings->loadSecrets()); });
     window.kiosk().prepareWindow(kiosk);
     if (kiosk) {
         window.kiosk().engage();

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QStackedLayout>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,7 +33,7 @@ TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &servi
     , _state(nullptr)
     , _screens(new QStackedLayout(this))
     , _main(new QWidget(this))
-    , _dimmed(new DimmedScreen(this))
+    , _dimmed(nullptr)
     , _header(nullptr)
     , _views(new QStackedWidget(_main))
     , _identify(new IdentifyView(_views))
@@ -84,7 +85,6 @@ TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &servi
     centred->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     _screens->addWidget(_main);
-    _screens->addWidget(_dimmed);
 
     connect(_state, &TerminalPageState::changed, this, &TerminalPage::_refresh);
     connect(_state, &TerminalPageState::ticked, this, &TerminalPage::_refreshClock);
@@ -96,7 +96,6 @@ TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &servi
     connect(_employee, &EmployeeView::punchRequested, _state, &TerminalPageState::punch);
     connect(_employee, &EmployeeView::doneRequested, _state, &TerminalPageState::resetSession);
     connect(_banner, &FeedbackBanner::closeRequested, _state, &TerminalPageState::closeFeedback);
-    connect(_dimmed, &DimmedScreen::wakeRequested, _state, &TerminalPageState::wake);
     connect(
         _header, &TerminalHeader::adminMenuRequested, _state, &TerminalPageState::openAdminMenu);
     connect(_header, &TerminalHeader::connectionHelpRequested, _state,
@@ -109,6 +108,20 @@ void TerminalPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     _state->start();
     setFocus();
+}
+
+void TerminalPage::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!_servicesStarting) {
+        _servicesStarting = true;
+        // After this pass has reached the screen; the dimmed screen's large clock font is
+        // not needed for it either.
+        QTimer::singleShot(0, this, [this] {
+            _buildDimmedScreen();
+            _state->startServices();
+        });
+    }
 }
 
 void TerminalPage::keyPressEvent(QKeyEvent *event)
@@ -130,11 +143,24 @@ bool TerminalPage::focusNextPrevChild(bool next)
     return QWidget::focusNextPrevChild(next);
 }
 
+void TerminalPage::_buildDimmedScreen()
+{
+    if (_dimmed)
+        return;
+    _dimmed = new DimmedScreen(this);
+    _screens->addWidget(_dimmed);
+    connect(_dimmed, &DimmedScreen::wakeRequested, _state, &TerminalPageState::wake);
+    _dimmed->setOffline(_state->connection().state() == ConnectionState::offline);
+}
+
 void TerminalPage::_refresh()
 {
     const TerminalPageState &state = *_state;
+    if (state.dimmed())
+        _buildDimmedScreen();
     _screens->setCurrentWidget(state.dimmed() ? static_cast<QWidget *>(_dimmed) : _main);
-    _dimmed->setOffline(_state->connection().state() == ConnectionState::offline);
+    if (_dimmed)
+        _dimmed->setOffline(_state->connection().state() == ConnectionState::offline);
     const TerminalSettings settings = state.settings();
     _header->setState(settings, state.now(), state.queueLength(),
         state.lastError().value_or(QString()),

@@ -34,9 +34,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void _buildDimmedScreen();
     void _refresh();
     void _refreshFeedback();
     void _refreshClock();
@@ -44,6 +46,7 @@ private:
     TerminalPageState *_state;
     QStackedLayout *_screens;
     QWidget *_main;
+    /// Built right after the first frame, or when the screen dims before that.
     DimmedScreen *_dimmed;
     TerminalHeader *_header;
     QStackedWidget *_views;
@@ -54,4 +57,5 @@ private:
     LogoutTimer *_countdown;
     QString _shownUserNr;
     bool _wasEmployeeShown = false;
+    bool _servicesStarting = false;
 };

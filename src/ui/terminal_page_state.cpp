@@ -1,5 +1,6 @@
 #include "ui/terminal_page_state.h"
 
+#include "config/settings_controller.h"
 #include "services/battery_watch.h"
 #include "services/connection_monitor.h"
 #include "services/punch_queue.h"
@@ -29,6 +30,7 @@ TerminalSession::Context sessionContext(TerminalServices &services)
 TerminalPageState::TerminalPageState(
     SettingsController &settings, TerminalServices &services, Options options, QObject *parent)
     : QObject(parent)
+    , _settings(settings)
     , _services(services)
     , _session(new TerminalSession(sessionContext(services), this))
     , _actions(new TerminalActions(services, *_session, options.dialogParent, this))
@@ -69,6 +71,16 @@ void TerminalPageState::start()
     }
     _started = true;
     _session->start();
+    Q_EMIT changed();
+}
+
+void TerminalPageState::startServices()
+{
+    if (!_settings.hasSecrets()) {
+        connect(&_settings, &SettingsController::secretsLoaded, this,
+            &TerminalPageState::startServices, Qt::SingleShotConnection);
+        return;
+    }
     _services.start();
     _admin->start();
     Q_EMIT changed();

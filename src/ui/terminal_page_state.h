@@ -74,8 +74,11 @@ public:
         QObject *parent = nullptr);
     ~TerminalPageState() override;
 
-    /// Starts the services and timers; once, when the screen is first shown.
+    /// Starts the session's timers; once, when the screen is first shown.
     void start();
+    /// Starts the services and the administration flow; once, right after the first frame,
+    /// which needs none of them, and not before the settings have their secrets.
+    void startServices();
 
     TerminalServices &services() { return _services; }
     TerminalSession &session() { return *_session; }
@@ -144,6 +147,7 @@ Q_SIGNALS:
 private:
     void _onConnectionChanged();
 
+    SettingsController &_settings;
     TerminalServices &_services;
     TerminalSession *_session;
     TerminalActions *_actions;

@@ -50,6 +50,25 @@ private Q_SLOTS:
         QVERIFY(!controller->connectionChanged());
     }
 
+    void secretsFollowThePlainRecord()
+    {
+        blockingWait(SettingsStore(std::make_shared<KeychainSecureStore>()).save(sample()));
+        const auto controller
+            = SettingsController::loadWithoutSecrets(std::make_shared<KeychainSecureStore>());
+        QVERIFY(!controller->hasSecrets());
+        QCOMPARE(controller->current().baseUrl(), sample().baseUrl());
+        QVERIFY(controller->current().servicePassword().isEmpty());
+        QVERIFY(!controller->current().isComplete());
+
+        QSignalSpy loaded(controller.get(), &SettingsController::secretsLoaded);
+        QSignalSpy changed(controller.get(), &SettingsController::changed);
+        blockingWait(controller->loadSecrets());
+        QVERIFY(controller->hasSecrets());
+        QVERIFY(controller->current() == sample());
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(changed.count(), 0);
+    }
+
     void saveReplacesAtOnceAndNotifiesAfterWrite()
     {
         const auto controller = loadOnKeyring();

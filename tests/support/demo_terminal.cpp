@@ -4,6 +4,7 @@
 #include "config/settings_store.h"
 #include "punch_test_support.h"
 #include "ui/views/action_button.h"
+#include "util/blocking_wait.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -51,8 +52,22 @@ TerminalSettings DemoTerminal::baseSettings() const
 bool DemoTerminal::open(TerminalSettings settings, QSize size)
 {
     close();
-    _settings = std::make_unique<SettingsController>(
-        SettingsStore(std::make_shared<MemorySecureStore>()), std::move(settings));
+    return _show(std::make_unique<SettingsController>(
+                     SettingsStore(std::make_shared<MemorySecureStore>()), std::move(settings)),
+        size);
+}
+
+bool DemoTerminal::openWithSecretsPending(TerminalSettings settings, QSize size)
+{
+    close();
+    const auto secrets = std::make_shared<MemorySecureStore>();
+    blockingWait(SettingsStore(secrets).save(std::move(settings)));
+    return _show(SettingsController::loadWithoutSecrets(secrets), size);
+}
+
+bool DemoTerminal::_show(std::unique_ptr<SettingsController> settings, QSize size)
+{
+    _settings = std::move(settings);
     TerminalServices::Options services;
     services.clock = _clock.clock();
     services.requestTimeout = 2s;

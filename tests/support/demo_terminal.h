@@ -39,6 +39,9 @@ public:
     /// Shows a new screen with these settings at `size` and waits until it is exposed;
     /// false when the window never appeared.
     bool open(TerminalSettings settings, QSize size = QSize(1280, 860));
+    /// As open(), with the settings stored and loaded as the start-up loads them: the
+    /// screen appears before settings().loadSecrets() has added the secrets.
+    bool openWithSecretsPending(TerminalSettings settings, QSize size = QSize(1280, 860));
     /// The settings page behind the administrator menu for the screens opened from now on;
     /// none (the default) leaves "Einstellungen" out, as in the terminal.
     void setSettingsPage(AdminFlow::SettingsPage page) { _settingsPage = std::move(page); }
@@ -70,6 +73,7 @@ public:
 
 private:
     explicit DemoTerminal(const QDateTime &now);
+    bool _show(std::unique_ptr<SettingsController> settings, QSize size);
 
     TestProfile _profile;
     ManualClock _clock;

@@ -10,6 +10,7 @@
 #include "ui/admin/admin_gate.h"
 #include "ui/admin/admin_menu.h"
 #include "ui/admin/connection_help_dialog.h"
+#include "ui/admin/setup_dialog.h"
 #include "ui/terminal_page.h"
 #include "ui/theme/terminal_theme.h"
 #include "ui/views/action_button.h"
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void servicesStartAfterTheFirstFrameOnceTheSecretsAreThere();
     void numberEntryFollowsTheKeys();
     void otherKeysLeaveTheEntryAlone();
     void badgeWithTooManyDigitsIsRefused();
@@ -369,6 +371,24 @@ void TestTerminalPage::confirmationReturnsToTheEntryUnlessTouched()
     QVERIFY(!state().feedback());
     QVERIFY(!countdown->isVisible());
     QVERIFY(child("identifyView")->isVisible());
+}
+
+void TestTerminalPage::servicesStartAfterTheFirstFrameOnceTheSecretsAreThere()
+{
+    QVERIFY(_terminal->openWithSecretsPending(baseSettings()));
+    // The first frame is on the screen and what follows it has run: the number entry is
+    // usable, the services wait for the service password, no setup asks for it.
+    QTRY_VERIFY(child("dimmedScreen"));
+    QVERIFY(child("identifyView")->isVisible());
+    QVERIFY(!_terminal->services().started());
+    QCoreApplication::processEvents();
+    QVERIFY(!_terminal->page().findChild<SetupDialog *>());
+
+    blockingWait(_terminal->settings().loadSecrets());
+    QVERIFY(_terminal->services().started());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        _terminal->services().connection().state(), ConnectionState::online, 10000);
+    QVERIFY(!_terminal->page().findChild<SetupDialog *>());
 }
 
 void TestTerminalPage::dimsWhenIdleAndWakesOnTouch()

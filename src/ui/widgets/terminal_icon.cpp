@@ -1,8 +1,11 @@
 #include "ui/widgets/terminal_icon.h"
 
+#include "ui/widgets/tinted_icon_engine.h"
+
 #include <QFile>
 #include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 #include <QtDebug>
 
@@ -35,17 +38,23 @@ const QByteArray &svgSource(const QString &name)
 
 QIcon TerminalIcon::icon(const QString &name, const QColor &color)
 {
-    QIcon result;
-    for (const int side : { 16, 24, 32, 48, 64, 96 }) {
-        result.addPixmap(pixmap(name, color, QSize(side, side)));
-    }
-    return result;
+    return QIcon(new TintedIconEngine(name, color));
 }
 
 QPixmap TerminalIcon::pixmap(
     const QString &name, const QColor &color, QSize size, qreal devicePixelRatio)
 {
-    QPixmap result(size * devicePixelRatio);
+    // Buttons and indicators draw their icons on every paint; the SVG is parsed once per look.
+    const QString key = QStringLiteral("qv-icon/%1/%2/%3x%4@%5")
+                            .arg(name, color.name(QColor::HexArgb))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(devicePixelRatio);
+    QPixmap result;
+    if (QPixmapCache::find(key, &result)) {
+        return result;
+    }
+    result = QPixmap(size * devicePixelRatio);
     result.setDevicePixelRatio(devicePixelRatio);
     result.fill(Qt::transparent);
     const QByteArray &source = svgSource(name);
@@ -58,6 +67,8 @@ QPixmap TerminalIcon::pixmap(
     QPainter painter(&result);
     painter.setOpacity(color.alphaF());
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    QPixmapCache::insert(key, result);
     return result;
 }
 

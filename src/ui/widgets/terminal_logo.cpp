@@ -32,7 +32,8 @@ void TerminalLogo::setLogo(const QString &path, int height, bool darkTheme)
         custom.load(path);
     }
     _builtIn = custom.isNull();
-    const QPixmap source = _builtIn ? QPixmap(builtInLogo(darkTheme)) : custom;
+    // Naming the format spares probing every image plugin, which loads them all.
+    const QPixmap source = _builtIn ? QPixmap(builtInLogo(darkTheme), "PNG") : custom;
     const qreal ratio = devicePixelRatioF();
     QPixmap scaled = source.isNull()
         ? QPixmap()
