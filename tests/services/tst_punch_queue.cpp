@@ -222,7 +222,8 @@ void TestPunchQueue::stampAlreadyOnTheServerIsNotBookedAgain()
 
     blockingWait(_queue->flush());
     QCOMPARE(bookings(*_server), QStringList{ "WTPunchOut " + at(11, 0) });
-    QCOMPARE(_server->requestsFor(QStringLiteral("WTGetWorktimestampPairs")).size(), 2);
+    // One look at the employee's stamps serves the whole run.
+    QCOMPARE(_server->requestsFor(QStringLiteral("WTGetWorktimestampPairs")).size(), 1);
     QCOMPARE(_queue->count(), 0);
     QVERIFY(logged(QStringLiteral("BUCHUNG"),
         QStringLiteral("Kommt von %1 stand bereits auf dem Server, nicht doppelt gebucht")
