@@ -4,6 +4,7 @@
 
 #include "api/qv_api_client.h"
 #include "company/company_backend.h"
+#include "company/company_state.h"
 #include "company/password_hash.h"
 #include "http/sim_http_server.h"
 #include "platform/app_paths.h"
@@ -116,23 +117,26 @@ void identifyWithStatus(benchmark::State &state)
     }
 }
 
-/// 100 come/leave pairs of one employee, two minutes each, four minutes apart.
-QList<PendingPunch> queuedDay(const QString &userNr)
+/// `count` punches of one employee on kDay from 10:00: come/leave pairs six seconds long,
+/// twelve seconds apart, so that 2,000 of them end long before the stand-in's clock.
+QList<PendingPunch> queuedDay(const QString &userNr, qsizetype count)
 {
     QList<PendingPunch> punches;
     const QDateTime now = QDateTime::currentDateTime();
     const std::chrono::minutes offset(now.offsetFromUtc() / 60);
     QDateTime at(kDay, QTime(10, 0));
-    for (int pair = 0; pair < 100; ++pair) {
+    for (qsizetype i = 0; i < count; ++i) {
+        const bool come = i % 2 == 0;
         punches.append(PendingPunch(userNr, QStringLiteral("Anna Müller (4711)"),
-            PendingAction::come, PunchService::stampTime(at), now, offset));
-        punches.append(PendingPunch(userNr, QStringLiteral("Anna Müller (4711)"),
-            PendingAction::leave, PunchService::stampTime(at.addSecs(120)), now, offset));
-        at = at.addSecs(240);
+            come ? PendingAction::come : PendingAction::leave, PunchService::stampTime(at), now,
+            offset));
+        at = at.addSecs(6);
     }
     return punches;
 }
 
+/// One sending run of range(0) stored punches. More than the store's limit can only be
+/// seeded with save(); a queue that big shows whether the cost per punch stays flat.
 void flushQueuedPunches(benchmark::State &state)
 {
     qsizetype sent = 0;
@@ -141,8 +145,10 @@ void flushQueuedPunches(benchmark::State &state)
         QTemporaryDir profile;
         AppPaths::setProfile(profile.path());
         Terminal terminal(0ms);
+        // Pairs shorter than the default minimum would delete each other.
+        terminal.company->state().stamps().setMinimumPair(2s);
         const QString userNr = blockingWait(userNrOf4711(terminal.service.get()));
-        const QList<PendingPunch> punches = queuedDay(userNr);
+        const QList<PendingPunch> punches = queuedDay(userNr, state.range(0));
         if (!PendingPunchStore().save(punches))
             qFatal("Warteschlange nicht speicherbar");
         // The log goes to the profile, as on a terminal: one line per punch sent.
@@ -150,7 +156,8 @@ void flushQueuedPunches(benchmark::State &state)
         PunchQueue queue(log, *terminal.service);
         state.ResumeTiming();
 
-        blockingWait(queue.flush());
+        // Far beyond what a run takes; a queue that slows down per punch still ends.
+        blockingWait(queue.flush(), 10min);
 
         state.PauseTiming();
         if (queue.count() != 0 || !log.lastErrors().isEmpty())
@@ -224,7 +231,13 @@ BENCHMARK(identifyWithStatus)
     ->Iterations(50)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(flushQueuedPunches)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(flushQueuedPunches)
+    ->ArgName("queued")
+    ->Arg(200)
+    ->Arg(2000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char *argv[])
 {

@@ -2,8 +2,10 @@
 
 #include "config/json_text.h"
 #include "platform/app_paths.h"
+#include "services/punch_journal.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QSettings>
 #include <QStringList>
 
@@ -84,6 +86,46 @@ bool write(QSettings &settings, const QList<PendingPunch> &punches)
     return false;
 }
 
+/// The punches without those of the journal lines; each line takes out one punch, the
+/// oldest one with its text.
+QList<PendingPunch> withoutDone(const QList<PendingPunch> &punches, const QList<QByteArray> &done)
+{
+    QHash<QByteArray, int> open;
+    for (const QByteArray &line : done)
+        ++open[line];
+    QList<PendingPunch> left;
+    left.reserve(punches.size());
+    for (const PendingPunch &punch : punches) {
+        const auto found = open.find(punch.toJsonText());
+        if (found != open.end() && found.value() > 0)
+            --found.value();
+        else
+            left.append(punch);
+    }
+    return left;
+}
+
+/// The stored punches without the journal's, or none when the store cannot be read.
+std::optional<QList<PendingPunch>> readQueue(
+    const QSettings &settings, const QDateTime &readAt, const QList<QByteArray> &done)
+{
+    std::optional<QList<PendingPunch>> punches = read(settings, readAt);
+    if (punches && !done.isEmpty())
+        *punches = withoutDone(*punches, done);
+    return punches;
+}
+
+/// Writes the list; once it is on disk the journal's punches are in it no more.
+bool writeQueue(QSettings &settings, const QList<PendingPunch> &punches, bool journalInUse)
+{
+    if (!write(settings, punches))
+        return false;
+    // A journal that stays behind only holds punches that are no longer stored.
+    if (journalInUse)
+        (void)PunchJournal().clear();
+    return true;
+}
+
 } // namespace
 
 QString PendingPunchStore::key()
@@ -98,14 +140,22 @@ PendingPunchStore::PendingPunchStore(Clock clock)
 QList<PendingPunch> PendingPunchStore::load() const
 {
     const auto settings = AppPaths::openPreferences();
-    return read(*settings, _clock.now()).value_or(QList<PendingPunch>());
+    const QList<QByteArray> done = PunchJournal().lines();
+    const std::optional<QList<PendingPunch>> punches = readQueue(*settings, _clock.now(), done);
+    if (!punches)
+        return {};
+    // A failed write leaves list and journal as they were; together they still give the queue.
+    if (!done.isEmpty())
+        (void)writeQueue(*settings, *punches, true);
+    return *punches;
 }
 
 bool PendingPunchStore::add(const PendingPunch &punch) const
 {
     const auto settings = AppPaths::openPreferences();
+    const QList<QByteArray> done = PunchJournal().lines();
     // A store that cannot be read is not overwritten: the punches in it would be lost.
-    std::optional<QList<PendingPunch>> punches = read(*settings, _clock.now());
+    std::optional<QList<PendingPunch>> punches = readQueue(*settings, _clock.now(), done);
     if (!punches) {
         qWarning().noquote() << QStringLiteral("Wartende Buchungen nicht speicherbar: %1")
                                     .arg(describeStatus(*settings));
@@ -114,18 +164,23 @@ bool PendingPunchStore::add(const PendingPunch &punch) const
     punches->append(punch);
     if (punches->size() > maximumCount)
         punches->remove(0, punches->size() - maximumCount);
-    return write(*settings, *punches);
+    return writeQueue(*settings, *punches, !done.isEmpty());
 }
 
 bool PendingPunchStore::save(const QList<PendingPunch> &punches) const
 {
     const auto settings = AppPaths::openPreferences();
-    return write(*settings, punches);
+    return writeQueue(*settings, punches, true);
 }
 
 bool PendingPunchStore::clear() const
 {
     return save({});
+}
+
+bool PendingPunchStore::markDone(const PendingPunch &punch) const
+{
+    return PunchJournal().append(punch.toJsonText());
 }
 
 PendingPunchStore::Split PendingPunchStore::split(const QList<PendingPunch> &punches) const

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -73,11 +74,14 @@ QCoro::Task<void> PunchQueue::flush()
     _flushing = true;
     _addedDuringRun.clear();
     _discardedDuringRun = false;
+    _known = KnownStamps();
     Q_EMIT changed();
 
     const PendingPunchStore::Split split = _store.split(stored);
-    for (const PendingPunch &punch : split.expired)
+    for (const PendingPunch &punch : split.expired) {
         _logExpired(punch);
+        (void)_store.markDone(punch);
+    }
 
     const QPointer<PunchQueue> self(this);
     qsizetype next = 0;
@@ -88,6 +92,9 @@ QCoro::Task<void> PunchQueue::flush()
                 co_return;
             if (!done)
                 break;
+            // Without the note (a full disk) the closing save still takes the punch out; a
+            // run killed before that finds its stamp on the server next time.
+            (void)_store.markDone(split.fresh[next]);
             ++next;
             if (_discardedDuringRun)
                 break;
@@ -131,26 +138,18 @@ QCoro::Task<bool> PunchQueue::_send(PendingPunch punch)
 {
     const QPointer<PunchQueue> self(this);
     const QString label = pendingActionLabel(punch.action());
-    bool onServer = false;
-    try {
-        onServer = co_await _service.hasStampAt(punch.userNr(), punch.stamptime());
-    } catch (const std::exception &error) {
+    const std::optional<QString> second = PunchService::stampSecond(punch.stamptime());
+    if (second) {
+        const bool onServer = co_await _alreadyStamped(punch, *second);
         if (!self)
             co_return false;
-        _log.write(LogCategory::error,
-            QStringLiteral("Konnte vor dem Nachtragen nicht prüfen, ob die Buchung von %1 schon "
-                           "steht: %2")
-                .arg(punch.stamptime(), describe(error)),
-            punch.employee());
-    }
-    if (!self)
-        co_return false;
-    if (onServer) {
-        _log.write(LogCategory::punch,
-            QStringLiteral("%1 von %2 stand bereits auf dem Server, nicht doppelt gebucht")
-                .arg(label, punch.stamptime()),
-            punch.employee());
-        co_return true;
+        if (onServer) {
+            _log.write(LogCategory::punch,
+                QStringLiteral("%1 von %2 stand bereits auf dem Server, nicht doppelt gebucht")
+                    .arg(label, punch.stamptime()),
+                punch.employee());
+            co_return true;
+        }
     }
 
     try {
@@ -168,9 +167,33 @@ QCoro::Task<bool> PunchQueue::_send(PendingPunch punch)
     }
     if (!self)
         co_return false;
+    if (second)
+        _known.addBooked(punch.userNr(), *second);
     _log.write(LogCategory::punch,
         QStringLiteral("%1 nachgetragen (%2)").arg(label, punch.stamptime()), punch.employee());
     co_return true;
+}
+
+QCoro::Task<bool> PunchQueue::_alreadyStamped(PendingPunch punch, QString second)
+{
+    if (!_known.listed(punch.userNr())) {
+        const QPointer<PunchQueue> self(this);
+        try {
+            const QSet<QString> listed = co_await _service.stampSecondsOf(punch.userNr());
+            if (!self)
+                co_return false;
+            _known.takeListed(punch.userNr(), listed);
+        } catch (const std::exception &error) {
+            if (!self)
+                co_return false;
+            _log.write(LogCategory::error,
+                QStringLiteral("Konnte vor dem Nachtragen nicht prüfen, ob die Buchung von %1 "
+                               "schon steht: %2")
+                    .arg(punch.stamptime(), describe(error)),
+                punch.employee());
+        }
+    }
+    co_return _known.contains(punch.userNr(), second);
 }
 
 void PunchQueue::_logExpired(const PendingPunch &punch) const
@@ -188,12 +211,13 @@ void PunchQueue::_finishRun(QList<PendingPunch> remaining)
     kept.append(_addedDuringRun);
     if (kept.size() > PendingPunchStore::maximumCount)
         kept.remove(0, kept.size() - PendingPunchStore::maximumCount);
-    // A failed save leaves the list the run started with (plus what was queued since); the
-    // check for an existing stamp keeps the sent ones from being booked twice next time.
+    // A failed save leaves the stored list and the journal of the finished punches, which
+    // together still give what is left.
     (void)_store.save(kept);
     _count = _store.load().size();
     _flushing = false;
     _addedDuringRun.clear();
     _discardedDuringRun = false;
+    _known = KnownStamps();
     Q_EMIT changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/known_stamps.h"
 #include "services/pending_punch.h"
 #include "services/pending_punch_store.h"
 #include "services/terminal_log.h"
@@ -16,6 +17,10 @@ class PunchService;
 /// A punch leaves the queue when it was sent, when the server already has its stamp, when
 /// the server refuses it, or when it is older than 24 hours; an administrator can also
 /// discard all of them. Listeners read `count` and `flushing` when `changed` is emitted.
+///
+/// A run asks the server for an employee's stamps once and remembers what it booked itself,
+/// so that each punch costs one request. Each punch that leaves the queue is noted in the
+/// store's journal before the next one is sent; the list itself is written once, at the end.
 class PunchQueue : public QObject
 {
     Q_OBJECT
@@ -49,6 +54,9 @@ Q_SIGNALS:
 private:
     /// Sends one fresh punch; false when the run has to stop with this punch kept.
     QCoro::Task<bool> _send(PendingPunch punch);
+    /// Whether the server, or this run, has a stamp of the punch's employee at its second;
+    /// a check that fails is logged and counts as no.
+    QCoro::Task<bool> _alreadyStamped(PendingPunch punch, QString second);
     void _logExpired(const PendingPunch &punch) const;
     void _finishRun(QList<PendingPunch> remaining);
 
@@ -61,4 +69,6 @@ private:
     QList<PendingPunch> _addedDuringRun;
     /// discardAll() was called while a run was under way.
     bool _discardedDuringRun = false;
+    /// The stamps the run under way knows of.
+    KnownStamps _known;
 };

@@ -94,27 +94,12 @@ QCoro::Task<T> noteFailure(QCoro::Task<T> task, std::shared_ptr<FirstFailure> fi
     }
 }
 
-/// The wall-clock fields of a stamp time text; a zone is not involved, so a time in the
-/// hour a clock change skips stays as written.
-std::optional<std::pair<QDate, QTime>> parseStampTime(const QString &text)
+/// The second of a date and a wall-clock time; a zone is not involved, so a time in the hour
+/// a clock change skips stays as written.
+QString secondText(const QDate &date, const QTime &time)
 {
-    const qsizetype separator = text.indexOf(QLatin1Char('T'));
-    if (separator < 0)
-        return std::nullopt;
-    const QDate date = QDate::fromString(text.left(separator), Qt::ISODate);
-    const QTime time = QTime::fromString(text.mid(separator + 1), Qt::ISODate);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return std::make_pair(date, QTime(time.hour(), time.minute(), time.second()));
-}
-
-bool sameSecond(const std::optional<QDateTime> &stamp, const std::pair<QDate, QTime> &wanted)
-{
-    if (!stamp || !stamp->isValid())
-        return false;
-    const QTime time = stamp->time();
-    return stamp->date() == wanted.first
-        && QTime(time.hour(), time.minute(), time.second()) == wanted.second;
+    return date.toString(Qt::ISODate) + QLatin1Char('T')
+        + time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace
@@ -195,18 +180,40 @@ QMap<QString, QString> PunchService::visibleFor(const QString &userNr)
 
 QCoro::Task<bool> PunchService::hasStampAt(QString userNr, QString stamptime)
 {
-    const std::optional<std::pair<QDate, QTime>> wanted = parseStampTime(stamptime);
+    const std::optional<QString> wanted = stampSecond(stamptime);
     if (!wanted)
         co_return false;
+    const QSet<QString> seconds = co_await stampSecondsOf(userNr);
+    co_return seconds.contains(*wanted);
+}
+
+QCoro::Task<QSet<QString>> PunchService::stampSecondsOf(QString userNr)
+{
     const QJsonValue answer
         = co_await _client.rpc(QStringLiteral("WTGetWorktimestampPairs"), stampPairsParams(userNr));
+    QSet<QString> seconds;
     for (const QJsonObject &object : objectsOf(answer)) {
         const WorktimestampPair pair = WorktimestampPair::fromJson(object);
-        if (ServerValues::sameGuid(pair.userNr(), userNr)
-            && (sameSecond(pair.fromTime(), *wanted) || sameSecond(pair.tillTime(), *wanted)))
-            co_return true;
+        if (!ServerValues::sameGuid(pair.userNr(), userNr))
+            continue;
+        for (const std::optional<QDateTime> &stamp : { pair.fromTime(), pair.tillTime() }) {
+            if (stamp && stamp->isValid())
+                seconds.insert(secondText(stamp->date(), stamp->time()));
+        }
     }
-    co_return false;
+    co_return seconds;
+}
+
+std::optional<QString> PunchService::stampSecond(const QString &stamptime)
+{
+    const qsizetype separator = stamptime.indexOf(QLatin1Char('T'));
+    if (separator < 0)
+        return std::nullopt;
+    const QDate date = QDate::fromString(stamptime.left(separator), Qt::ISODate);
+    const QTime time = QTime::fromString(stamptime.mid(separator + 1), Qt::ISODate);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return secondText(date, time);
 }
 
 QCoro::Task<QString> PunchService::_resolve(int staffNumber)

@@ -8,9 +8,11 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QvApiClient;
@@ -57,6 +59,12 @@ public:
     /// True when the server already holds a stamp of that employee at that very second, so
     /// that a queued punch whose first attempt arrived after all is not booked twice.
     QCoro::Task<bool> hasStampAt(QString userNr, QString stamptime);
+    /// `WTGetWorktimestampPairs`: the seconds of every come and leave stamp the server holds
+    /// for the employee, in the form of stampSecond.
+    QCoro::Task<QSet<QString>> stampSecondsOf(QString userNr);
+    /// The wall-clock second of a stamp time text as "{yyyy}-{MM}-{dd}T{hh}:{mm}:{ss}"; none
+    /// when the text is no stamp time.
+    static std::optional<QString> stampSecond(const QString &stamptime);
 
 private:
     QCoro::Task<QString> _resolve(int staffNumber);

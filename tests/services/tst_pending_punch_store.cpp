@@ -1,7 +1,10 @@
 #include "manual_clock.h"
 #include "services/pending_punch_store.h"
+#include "services/punch_journal.h"
 #include "test_profile.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 #include <QTest>
@@ -38,10 +41,15 @@ private Q_SLOTS:
     void the201stPushesOutTheOldest();
     void splitByAge_data();
     void splitByAge();
+    void journalLeavesOutFinishedPunches_data();
+    void journalLeavesOutFinishedPunches();
+    void writingTheListEmptiesTheJournal_data();
+    void writingTheListEmptiesTheJournal();
 
 private:
     QStringList storedTexts() const;
     void plant(const QStringList &texts) const;
+    void plantJournal(const QByteArray &content) const;
 
     std::unique_ptr<TestProfile> _profile;
     std::unique_ptr<ManualClock> _clock;
@@ -76,6 +84,13 @@ void TestPendingPunchStore::plant(const QStringList &texts) const
     preferences.setValue(PendingPunchStore::key(), texts);
     preferences.sync();
     QCOMPARE(preferences.status(), QSettings::NoError);
+}
+
+void TestPendingPunchStore::plantJournal(const QByteArray &content) const
+{
+    QFile file(PunchJournal::filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
 }
 
 void TestPendingPunchStore::storedFormKeepsMemberOrder()
@@ -176,6 +191,83 @@ void TestPendingPunchStore::splitByAge()
         QVERIFY(split.expired.isEmpty());
         QCOMPARE(split.fresh, punches);
     }
+}
+
+void TestPendingPunchStore::journalLeavesOutFinishedPunches_data()
+{
+    const auto line = [](int n) { return punch(n).toJsonText() + '\n'; };
+    const auto text = [](int n) { return QString::fromUtf8(punch(n).toJsonText()); };
+    // The same punch as an older terminal might have written it: other order, other spacing.
+    const QString otherForm = QString::fromUtf8(
+        QJsonDocument::fromJson(punch(0).toJsonText()).toJson(QJsonDocument::Indented));
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<QList<int>>("left");
+
+    QTest::newRow("finished punches")
+        << QStringList{ text(0), text(1), text(2) } << line(0) + line(1) << QList<int>{ 2 };
+    QTest::newRow("last line cut off by a crash") << QStringList{ text(0), text(1),
+        text(2) } << line(0) + line(1).left(30) << QList<int>{ 1, 2 };
+    QTest::newRow("punch no longer stored")
+        << QStringList{ text(1), text(2) } << line(0) << QList<int>{ 1, 2 };
+    QTest::newRow("one line takes out one of two equal punches")
+        << QStringList{ text(0), text(0), text(1) } << line(0) << QList<int>{ 0, 1 };
+    QTest::newRow("lines that are no punch")
+        << QStringList{ text(0), text(1) } << QByteArray("kein JSON\n\n{}\n") << QList<int>{ 0, 1 };
+    QTest::newRow("stored in another form")
+        << QStringList{ otherForm, text(1) } << line(0) << QList<int>{ 1 };
+}
+
+void TestPendingPunchStore::journalLeavesOutFinishedPunches()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QByteArray, journal);
+    QFETCH(QList<int>, left);
+    plant(stored);
+    plantJournal(journal);
+    QList<PendingPunch> expected;
+    QStringList expectedTexts;
+    for (const int n : left) {
+        expected.append(punch(n));
+        expectedTexts.append(QString::fromUtf8(punch(n).toJsonText()));
+    }
+
+    QCOMPARE(_store->load(), expected);
+    // Written out of the store: loading again takes nothing more away.
+    QCOMPARE(storedTexts(), expectedTexts);
+    QVERIFY(!QFile::exists(PunchJournal::filePath()));
+    QCOMPARE(_store->load(), expected);
+}
+
+void TestPendingPunchStore::writingTheListEmptiesTheJournal_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QList<int>>("left");
+    QTest::newRow("add") << "add" << QList<int>{ 1, 2, 3 };
+    // The list written is taken as it is, even with the punch the journal named.
+    QTest::newRow("save") << "save" << QList<int>{ 0, 2 };
+    QTest::newRow("clear") << "clear" << QList<int>{};
+}
+
+void TestPendingPunchStore::writingTheListEmptiesTheJournal()
+{
+    QFETCH(QString, write);
+    QFETCH(QList<int>, left);
+    QVERIFY(_store->save({ punch(0), punch(1), punch(2) }));
+    QVERIFY(_store->markDone(punch(0)));
+    QVERIFY(QFile::exists(PunchJournal::filePath()));
+
+    if (write == u"add")
+        QVERIFY(_store->add(punch(3)));
+    else if (write == u"save")
+        QVERIFY(_store->save({ punch(0), punch(2) }));
+    else
+        QVERIFY(_store->clear());
+    QVERIFY(!QFile::exists(PunchJournal::filePath()));
+    QList<PendingPunch> expected;
+    for (const int n : left)
+        expected.append(punch(n));
+    QCOMPARE(_store->load(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestPendingPunchStore)

@@ -1,4 +1,5 @@
 #include "api/qv_api_client.h"
+#include "company/company_state.h"
 #include "http/sim_http_server.h"
 #include "manual_clock.h"
 #include "platform/app_paths.h"
@@ -18,6 +19,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 #include <memory>
 
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void sentInOrderOnceTheServerIsBack();
     void stampAlreadyOnTheServerIsNotBookedAgain_data();
     void stampAlreadyOnTheServerIsNotBookedAgain();
+    void samePunchQueuedTwiceIsBookedOnce();
     void failedCheckStillSends();
     void serverGoingAwayKeepsTheRestInOrder_data();
     void serverGoingAwayKeepsTheRestInOrder();
@@ -77,6 +80,8 @@ private Q_SLOTS:
     void unreadableStoredEntriesAreSkipped();
     void unwritableStoreRefusesThePunch();
     void acceptedPunchSurvivesAKillAndIsSentOnce();
+    void runKilledMidwayBooksEveryPunchOnce_data();
+    void runKilledMidwayBooksEveryPunchOnce();
 
 private:
     void startServer(quint16 port = 0);
@@ -222,7 +227,22 @@ void TestPunchQueue::stampAlreadyOnTheServerIsNotBookedAgain()
 
     blockingWait(_queue->flush());
     QCOMPARE(bookings(*_server), QStringList{ "WTPunchOut " + at(11, 0) });
-    QCOMPARE(_server->requestsFor(QStringLiteral("WTGetWorktimestampPairs")).size(), 2);
+    // One look at the employee's stamps serves the whole run.
+    QCOMPARE(_server->requestsFor(QStringLiteral("WTGetWorktimestampPairs")).size(), 1);
+    QCOMPARE(_queue->count(), 0);
+    QVERIFY(logged(QStringLiteral("BUCHUNG"),
+        QStringLiteral("Kommt von %1 stand bereits auf dem Server, nicht doppelt gebucht")
+            .arg(at(7, 0))));
+}
+
+void TestPunchQueue::samePunchQueuedTwiceIsBookedOnce()
+{
+    // The server's stamps are read once per run; the run's own booking counts as well.
+    QVERIFY(_queue->enqueue(punch(PendingAction::come, at(7, 0))));
+    QVERIFY(_queue->enqueue(punch(PendingAction::come, at(7, 0), kNow.addSecs(5))));
+
+    blockingWait(_queue->flush());
+    QCOMPARE(bookings(*_server), QStringList{ "WTPunchIn " + at(7, 0) });
     QCOMPARE(_queue->count(), 0);
     QVERIFY(logged(QStringLiteral("BUCHUNG"),
         QStringLiteral("Kommt von %1 stand bereits auf dem Server, nicht doppelt gebucht")
@@ -231,19 +251,25 @@ void TestPunchQueue::stampAlreadyOnTheServerIsNotBookedAgain()
 
 void TestPunchQueue::failedCheckStillSends()
 {
+    // The check fails once; the run asks again for the employee's next punch.
+    SimScript refused = SimScript::answer(200, rpcError(QStringLiteral("Stempelpaare gesperrt")));
+    refused.times = 1;
     _server->clearScripts();
-    _server->script(QStringLiteral("WTGetWorktimestampPairs"),
-        SimScript::answer(200, rpcError(QStringLiteral("Stempelpaare gesperrt"))));
+    _server->script(QStringLiteral("WTGetWorktimestampPairs"), refused);
     scriptDefaults();
     QVERIFY(_queue->enqueue(punch(PendingAction::come, at(7, 0))));
+    QVERIFY(_queue->enqueue(punch(PendingAction::leave, at(11, 0))));
 
     blockingWait(_queue->flush());
-    QCOMPARE(bookings(*_server), QStringList{ "WTPunchIn " + at(7, 0) });
+    QCOMPARE(
+        bookings(*_server), (QStringList{ "WTPunchIn " + at(7, 0), "WTPunchOut " + at(11, 0) }));
+    QCOMPARE(_server->requestsFor(QStringLiteral("WTGetWorktimestampPairs")).size(), 2);
     QCOMPARE(_queue->count(), 0);
     QVERIFY(logged(QStringLiteral("FEHLER"),
         QStringLiteral("Konnte vor dem Nachtragen nicht prüfen, ob die Buchung von %1 schon steht: "
                        "Stempelpaare gesperrt (RPC WTGetWorktimestampPairs: Stempelpaare gesperrt)")
             .arg(at(7, 0))));
+    QCOMPARE(logLines().filter(QStringLiteral("Konnte vor dem Nachtragen")).size(), 1);
 }
 
 void TestPunchQueue::serverGoingAwayKeepsTheRestInOrder_data()
@@ -468,6 +494,84 @@ void TestPunchQueue::acceptedPunchSurvivesAKillAndIsSentOnce()
     blockingWait(_queue->flush());
     QCOMPARE(bookings(*_server), QStringList{ "WTPunchIn " + at(7, 0) });
     QCOMPARE(_queue->count(), 0);
+}
+
+void TestPunchQueue::runKilledMidwayBooksEveryPunchOnce_data()
+{
+    QTest::addColumn<int>("killedAt");
+    QTest::newRow("while it looks at the stamps") << 0;
+    QTest::newRow("at the first booking") << 1;
+    QTest::newRow("in the middle") << 13;
+    QTest::newRow("at the last booking") << 30;
+}
+
+void TestPunchQueue::runKilledMidwayBooksEveryPunchOnce()
+{
+    // A run in a child process against the stand-in, killed when the server receives booking
+    // number `killedAt` (0: its look at the stamps): the server books that one, the child never
+    // hears of it.
+    QFETCH(int, killedAt);
+    const ManualClock companyClock(
+        QDateTime(kNow.date(), QTime(18, 0), QTimeZone("Europe/Berlin")));
+    QString error;
+    const std::unique_ptr<CompanyBackend> company = demoCompany(companyClock.clock(), &error);
+    QVERIFY2(company, qPrintable(error));
+    SimHttpServer server(company.get());
+    QVERIFY(server.listen() != 0);
+    _settings = _settings.withBaseUrl(server.baseUrl());
+    const QString userNr = blockingWait(_service->identifyByStaffNumber(4711)).userNr();
+
+    // Come and leave, two minutes apart; queued now, as the child's clock is the real one.
+    const QDateTime queuedAt = QDateTime::currentDateTime();
+    QList<PendingPunch> punches;
+    QStringList stamps;
+    for (int i = 0; i < 30; ++i) {
+        stamps << PunchService::stampTime(QDateTime(kNow.date(), QTime(10, 0)).addSecs(120 * i));
+        punches.append(
+            PendingPunch(userNr, kEmployee, i % 2 == 0 ? PendingAction::come : PendingAction::leave,
+                stamps.last(), queuedAt, 60min));
+    }
+    QVERIFY(PendingPunchStore().save(punches));
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    int received = 0;
+    connect(&server, &SimHttpServer::requestReceived, &child,
+        [&child, &received, killedAt](const SimRequest &request) {
+            const QString method = request.rpcMethod();
+            const bool booking = method.startsWith(QLatin1String("WTPunch"));
+            received += booking ? 1 : 0;
+            if (booking ? received == killedAt
+                        : killedAt == 0 && method == u"WTGetWorktimestampPairs")
+                child.kill();
+        });
+    child.start(QStringLiteral(QV_FLUSH_CHILD), { _profile->path(), server.baseUrl() });
+    QVERIFY(child.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(received, killedAt);
+
+    makeQueue();
+    _queue->load();
+    QCOMPARE(_queue->count(), punches.size() - qMax(killedAt - 1, 0));
+    blockingWait(_queue->flush());
+    QCOMPARE(_queue->count(), 0);
+    QVERIFY(_queue->pending().isEmpty());
+
+    // Each stamp went to the server once, in order, and the server holds every one of them.
+    QStringList sent = bookings(server);
+    for (QString &booking : sent)
+        booking = booking.section(QLatin1Char(' '), 1);
+    QCOMPARE(sent, stamps);
+    QStringList held;
+    for (const StampPair &pair : company->state().stamps().pairsOn(userNr, kNow.date())) {
+        if (pair.from.time() >= QTime(10, 0))
+            held << PunchService::stampTime(pair.from) << PunchService::stampTime(pair.till);
+    }
+    QCOMPARE(held, stamps);
+    // Only the booking the child never heard back from was looked at again.
+    QCOMPARE(logLines().filter(QStringLiteral("stand bereits auf dem Server")).size(),
+        killedAt > 0 ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestPunchQueue)
