@@ -1,8 +1,10 @@
-// The terminal screen's own overhead against the stand-in with the demo company in the same
-// process, without latency: from Enter to the painted employee view, and the resident memory
-// after many identify-and-book sessions. The figures include the stand-in's work.
+// The terminal screen's own overhead against the stand-in with the demo company, without
+// latency: from Enter to the painted employee view with the stand-in in the same process (the
+// time includes its work), and the resident memory after many identify-and-book sessions with
+// the stand-in in a process of its own (the figures are the terminal's alone).
 
 #include "demo_terminal.h"
+#include "sim_process.h"
 #include "ui/theme/terminal_theme.h"
 
 #include <QApplication>
@@ -123,8 +125,7 @@ void enterToEmployeeView(benchmark::State &state)
 }
 BENCHMARK(enterToEmployeeView)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-/// Identify, book "Kommt" or "Geht", back to the number entry; the clock moves on by just
-/// over a minute each time, so that no booking is refused as too close to the last one.
+/// Identify, book "Kommt" or "Geht", back to the number entry.
 bool bookOnce(DemoTerminal &terminal)
 {
     terminal.typeAndEnter(QString::number(kStaffNumber));
@@ -137,8 +138,19 @@ bool bookOnce(DemoTerminal &terminal)
         || terminal.state().feedback()->kind() != FeedbackKind::success) {
         return false;
     }
-    terminal.clock().advance(65s);
     return terminal.returnToNumberEntry();
+}
+
+/// Moves both clocks on by just over a minute, so that no booking is refused as too close to
+/// the last one; the stand-in first, because it refuses stamps from its future.
+bool advanceClocks(SimProcess &sim, DemoTerminal &terminal)
+{
+    const QDateTime next = terminal.clock().now().addSecs(65);
+    if (!sim.setClock(next)) {
+        return false;
+    }
+    terminal.clock().set(next);
+    return true;
 }
 
 void memoryAfterSessions(benchmark::State &state)
@@ -146,8 +158,15 @@ void memoryAfterSessions(benchmark::State &state)
     // 1,000 sessions of 65 seconds from five in the morning stay within one day.
     const QDateTime early(
         DemoTerminal::wednesdayNoon().date(), QTime(5, 0), QTimeZone("Europe/Berlin"));
-    const std::unique_ptr<DemoTerminal> terminal = openTerminal(state, early);
-    if (!terminal) {
+    SimProcess sim;
+    QString error;
+    if (!sim.start(early, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    const std::unique_ptr<DemoTerminal> terminal = DemoTerminal::attach(sim.baseUrl(), early);
+    if (!terminal->open(terminal->baseSettings(), QSize(1280, 800))) {
+        state.SkipWithError("Das Fenster erscheint nicht.");
         return;
     }
     for (auto _ : state) {
@@ -161,11 +180,17 @@ void memoryAfterSessions(benchmark::State &state)
                                                           : QString())));
                 return;
             }
+            if (!advanceClocks(sim, *terminal)) {
+                state.SkipWithError("qvsim bestätigt die Uhrzeit nicht.");
+                return;
+            }
             if (session == 10) {
                 state.counters["rss_after_10_kib"] = residentKiB();
             }
         }
         state.counters["rss_after_1000_kib"] = residentKiB();
+        state.counters["rss_growth_kib"]
+            = state.counters["rss_after_1000_kib"] - state.counters["rss_after_10_kib"];
     }
 }
 BENCHMARK(memoryAfterSessions)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -2,6 +2,7 @@
 #include "company/password_hash.h"
 #include "company/state_file.h"
 #include "http/sim_http_server.h"
+#include "stdin_clock.h"
 #include "stop_signal.h"
 
 #include <QCommandLineParser>
@@ -63,7 +64,12 @@ int main(int argc, char *argv[])
                        "einander (Standard %1).")
             .arg(StampBook::defaultMinimumPair.count()),
         QStringLiteral("sekunden"), QString::number(StampBook::defaultMinimumPair.count()));
-    parser.addOptions({ port, data, latency, hash, state, minimumPair });
+    const QCommandLineOption clockFromStdin(QStringLiteral("clock-from-stdin"),
+        QStringLiteral("Die Uhr beginnt bei der ersten Zeile der Standardeingabe (ISO-Datum mit "
+                       "Uhrzeit, etwa 2026-03-11T05:00:00+01:00) und wird von jeder weiteren "
+                       "Zeile gestellt; jede gestellte Zeit wird mit \"Uhr: <Zeit>\" auf der "
+                       "Standardausgabe bestätigt."));
+    parser.addOptions({ port, data, latency, hash, state, minimumPair, clockFromStdin });
     parser.process(app);
 
     if (parser.isSet(hash))
@@ -82,7 +88,14 @@ int main(int argc, char *argv[])
     }
 
     QString error;
-    auto backend = CompanyBackend::fromFile(parser.value(data), Clock(), &error);
+    StdinClock stdinClock;
+    const bool clockFromInput = parser.isSet(clockFromStdin);
+    if (clockFromInput && !stdinClock.readStart(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    auto backend = CompanyBackend::fromFile(
+        parser.value(data), clockFromInput ? stdinClock.clock() : Clock(), &error);
     if (!backend) {
         std::fprintf(stderr, "Firmendaten nicht lesbar: %s\n", qPrintable(error));
         return 1;
@@ -109,6 +122,8 @@ int main(int argc, char *argv[])
     QObject::connect(&stop, &StopSignal::stopRequested, &app, &QCoreApplication::quit);
     std::printf("qvsim hört auf %s\n", qPrintable(server.baseUrl()));
     std::fflush(stdout);
+    if (clockFromInput)
+        stdinClock.follow();
     const int status = app.exec();
     if (keepState && !stateFile.save(backend->state(), &error)) {
         std::fprintf(stderr, "Buchungsdatei nicht speicherbar: %s\n", qPrintable(error));

@@ -30,12 +30,12 @@ void scriptLogin(SimHttpServer &server, int times)
         SimScript::answer(200, QByteArray(R"({"token":")") + token + "\"}").only(times));
 }
 
-std::unique_ptr<CompanyBackend> demoCompany(Clock clock, QString *error)
+std::optional<QJsonObject> demoCompanyJson(QString *error)
 {
     QFile file(QStringLiteral(QV_DEMO_COMPANY));
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
-        return nullptr;
+        return std::nullopt;
     }
     QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
     QJsonArray accounts = root.value(QLatin1String("accounts")).toArray();
@@ -47,7 +47,16 @@ std::unique_ptr<CompanyBackend> demoCompany(Clock clock, QString *error)
         }
     }
     root.insert(QStringLiteral("accounts"), accounts);
-    return CompanyBackend::fromJson(root, std::move(clock), error);
+    return root;
+}
+
+std::unique_ptr<CompanyBackend> demoCompany(Clock clock, QString *error)
+{
+    const std::optional<QJsonObject> root = demoCompanyJson(error);
+    if (!root) {
+        return nullptr;
+    }
+    return CompanyBackend::fromJson(*root, std::move(clock), error);
 }
 
 QByteArray rpcResult(const QJsonValue &result)

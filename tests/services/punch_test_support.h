@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 /// Shared by the tests of the punch service and the queue: a scripted server that lets the
 /// service account in and answers in the JSON-RPC envelope.
@@ -23,6 +24,9 @@ QString servicePassword();
 /// with -1.
 void scriptLogin(SimHttpServer &server, int times = -1);
 
+/// The demo company's data with servicePassword() as the password of its service account
+/// "terminal"; none, with `error` set, when the file cannot be read.
+std::optional<QJsonObject> demoCompanyJson(QString *error);
 /// The demo company on the clock, with servicePassword() as the password of its service
 /// account "terminal"; null, with `error` set, when the data cannot be read.
 std::unique_ptr<CompanyBackend> demoCompany(Clock clock, QString *error);

@@ -36,6 +36,15 @@ std::unique_ptr<DemoTerminal> DemoTerminal::start(const QDateTime &now, QString 
         *error = QStringLiteral("Kein freier Port auf 127.0.0.1");
         return nullptr;
     }
+    terminal->_baseUrl = terminal->_server->baseUrl();
+    terminal->_activity = std::make_unique<ActivityMonitor>();
+    return terminal;
+}
+
+std::unique_ptr<DemoTerminal> DemoTerminal::attach(const QString &baseUrl, const QDateTime &now)
+{
+    std::unique_ptr<DemoTerminal> terminal(new DemoTerminal(now));
+    terminal->_baseUrl = baseUrl;
     terminal->_activity = std::make_unique<ActivityMonitor>();
     return terminal;
 }
@@ -43,7 +52,7 @@ std::unique_ptr<DemoTerminal> DemoTerminal::start(const QDateTime &now, QString 
 TerminalSettings DemoTerminal::baseSettings() const
 {
     return TerminalSettings()
-        .withBaseUrl(_server->baseUrl())
+        .withBaseUrl(_baseUrl)
         .withServiceUser(QStringLiteral("terminal"))
         .withServicePassword(PunchTestSupport::servicePassword())
         .withTimezone(QStringLiteral("Europe/Berlin"));

@@ -29,6 +29,9 @@ public:
     /// The stand-in listening on 127.0.0.1 with the demo company at `now`; null, with
     /// `error` set, when the company cannot be read or no port is free.
     static std::unique_ptr<DemoTerminal> start(const QDateTime &now, QString *error);
+    /// The screen against a stand-in that runs elsewhere at `baseUrl` and knows the demo
+    /// service account; server() is not available then.
+    static std::unique_ptr<DemoTerminal> attach(const QString &baseUrl, const QDateTime &now);
     ~DemoTerminal();
     DemoTerminal(const DemoTerminal &) = delete;
     DemoTerminal &operator=(const DemoTerminal &) = delete;
@@ -79,6 +82,7 @@ private:
     ManualClock _clock;
     std::unique_ptr<CompanyBackend> _company;
     std::unique_ptr<SimHttpServer> _server;
+    QString _baseUrl;
     std::unique_ptr<SettingsController> _settings;
     std::unique_ptr<ActivityMonitor> _activity;
     std::unique_ptr<TerminalServices> _services;

@@ -95,7 +95,11 @@ void FeedbackBanner::setFeedback(const TerminalFeedback &feedback)
     _detail->setColor(palette.textMuted());
     _detail->setText(feedback.detail());
     _detail->setVisible(feedback.hasDetail());
-    _close->setIcon(TerminalIcon::icon(QStringLiteral("close"), color));
+    // Every new icon brings pixmaps of its own into the shared pixmap cache; one per colour.
+    if (color != _closeColor) {
+        _closeColor = color;
+        _close->setIcon(TerminalIcon::icon(QStringLiteral("close"), color));
+    }
     _applyLineLimits();
 }
 

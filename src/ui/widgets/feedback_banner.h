@@ -3,6 +3,8 @@
 #include "ui/terminal_feedback.h"
 #include "ui/widgets/tinted_box.h"
 
+#include <QColor>
+
 #include <optional>
 
 class ElidedLabel;
@@ -36,4 +38,6 @@ private:
     ElidedLabel *_message;
     ElidedLabel *_detail;
     QToolButton *_close;
+    /// The colour the close control's icon was made in.
+    QColor _closeColor;
 };

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 /// The executable as the demo and the end-to-end tests start it.
 class TestSimQvsim : public QObject
@@ -16,13 +17,15 @@ class TestSimQvsim : public QObject
     Q_OBJECT
 
 private:
-    /// Starts the stand-in on a free port and returns the address it announces.
-    QString startListening(QProcess &qvsim, QStringList arguments)
+    /// Starts the stand-in on a free port, writes `input` to it and returns the address it
+    /// announces.
+    QString startListening(QProcess &qvsim, QStringList arguments, const QByteArray &input = {})
     {
         qvsim.start(QStringLiteral(QVSIM_EXECUTABLE),
             QStringList{ QStringLiteral("--port"), QStringLiteral("0") } + arguments);
         if (!qvsim.waitForStarted())
             return {};
+        qvsim.write(input);
         QByteArray line;
         while (!line.contains('\n') && qvsim.waitForReadyRead(10000))
             line += qvsim.readAllStandardOutput();
@@ -32,6 +35,20 @@ private:
         if (!match.hasMatch())
             qWarning() << "Unerwartete Ausgabe:" << line;
         return match.captured(1);
+    }
+
+    /// The server time the stand-in reports.
+    static QDateTime serverTime(const QString &baseUrl)
+    {
+        QNetworkAccessManager manager;
+        std::unique_ptr<QNetworkReply> reply(
+            manager.get(QNetworkRequest(QUrl(baseUrl + QStringLiteral("/api/ping")))));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        if (!finished.wait(10000))
+            return {};
+        const QJsonObject ping = QJsonDocument::fromJson(reply->readAll()).object();
+        return QDateTime::fromString(
+            ping.value(QLatin1String("currentservertime")).toString(), Qt::ISODate);
     }
 
     static bool stops(QProcess &qvsim)
@@ -57,6 +74,41 @@ private Q_SLOTS:
 
         QVERIFY(stops(qvsim));
         QVERIFY(qvsim.readAllStandardError().contains("GET /api/ping -> 200"));
+    }
+
+    void takesItsClockFromStandardInput()
+    {
+        QProcess qvsim;
+        const QString baseUrl = startListening(
+            qvsim, { QStringLiteral("--clock-from-stdin") }, "2026-03-11T05:00:00+01:00\n");
+        QVERIFY(!baseUrl.isEmpty());
+        const QDateTime start(QDate(2026, 3, 11), QTime(5, 0), QTimeZone(3600));
+        QCOMPARE(serverTime(baseUrl), start);
+
+        // A line that is no time is skipped; the clock stays until the next valid one.
+        qvsim.write("kein Datum\n2026-03-11T05:01:05+01:00\n");
+        QByteArray confirmed;
+        while (!confirmed.contains('\n') && qvsim.waitForReadyRead(10000))
+            confirmed += qvsim.readAllStandardOutput();
+        QCOMPARE(confirmed, QByteArray("Uhr: 2026-03-11T05:01:05+01:00\n"));
+        QCOMPARE(serverTime(baseUrl), start.addSecs(65));
+
+        QVERIFY(stops(qvsim));
+        QVERIFY(qvsim.readAllStandardError().contains("Keine gültige Uhrzeit: kein Datum"));
+    }
+
+    void refusesToStartWithoutAClockLine()
+    {
+        QProcess qvsim;
+        qvsim.start(QStringLiteral(QVSIM_EXECUTABLE),
+            { QStringLiteral("--port"), QStringLiteral("0"),
+                QStringLiteral("--clock-from-stdin") });
+        QVERIFY(qvsim.waitForStarted());
+        qvsim.write("morgen früh\n");
+        qvsim.closeWriteChannel();
+        QVERIFY(qvsim.waitForFinished(10000));
+        QCOMPARE(qvsim.exitCode(), 2);
+        QVERIFY(qvsim.readAllStandardError().startsWith("Keine gültige Uhrzeit: morgen früh"));
     }
 
     void writesItsBookingsWhenStoppedAndReadsThemAgain()
@@ -111,8 +163,8 @@ private Q_SLOTS:
         qvsim.start(QStringLiteral(QVSIM_EXECUTABLE), { QStringLiteral("--help") });
         QVERIFY(qvsim.waitForFinished(10000));
         const QByteArray help = qvsim.readAllStandardOutput();
-        for (const char *option :
-            { "--port", "--data", "--latency", "--hash-password", "--state", "--min-pair" })
+        for (const char *option : { "--port", "--data", "--latency", "--hash-password", "--state",
+                 "--min-pair", "--clock-from-stdin" })
             QVERIFY2(help.contains(option), option);
     }
 };

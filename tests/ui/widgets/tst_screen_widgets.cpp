@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace std::chrono_literals;
 
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void countdownRingAndColour();
     void dimmedClockVisitsNinePlaces();
     void bannerCutsLongDetails();
+    void bannerKeepsItsCloseIconWhileTheColourStays();
     void onlyALongPressOnTheClockCounts();
 };
 
@@ -134,6 +136,20 @@ void TestScreenWidgets::bannerCutsLongDetails()
     QVERIFY(shown.last().endsWith(QStringLiteral("…")));
     QCOMPARE(banner.findChild<QWidget *>(QStringLiteral("feedbackClose"))->toolTip(),
         QStringLiteral("Meldung schließen"));
+}
+
+void TestScreenWidgets::bannerKeepsItsCloseIconWhileTheColourStays()
+{
+    // Each new icon adds pixmaps to the shared pixmap cache, so a session per booking must
+    // not make one every time.
+    FeedbackBanner banner;
+    auto *close = banner.findChild<QToolButton *>(QStringLiteral("feedbackClose"));
+    banner.setFeedback(TerminalFeedback(FeedbackKind::success, QStringLiteral("Kommt gebucht")));
+    const qint64 first = close->icon().cacheKey();
+    banner.setFeedback(TerminalFeedback(FeedbackKind::success, QStringLiteral("Geht gebucht")));
+    QCOMPARE(close->icon().cacheKey(), first);
+    banner.setFeedback(TerminalFeedback(FeedbackKind::error, QStringLiteral("Fehler")));
+    QVERIFY(close->icon().cacheKey() != first);
 }
 
 void TestScreenWidgets::onlyALongPressOnTheClockCounts()

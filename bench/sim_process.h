@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+/// The stand-in executable in a process of its own with the demo company, whose service
+/// account has the password the demo terminal uses, on a clock that this side sets. Keeps
+/// the stand-in's memory out of the caller's figures.
+class SimProcess
+{
+public:
+    SimProcess() = default;
+    ~SimProcess();
+    SimProcess(const SimProcess &) = delete;
+    SimProcess &operator=(const SimProcess &) = delete;
+
+    /// Starts the stand-in on a free port with its clock at `now` and waits for its address;
+    /// false, with `error` set, when it does not come up.
+    bool start(const QDateTime &now, QString *error);
+    /// Sets the stand-in's clock and waits until it applies; false when it is not confirmed.
+    bool setClock(const QDateTime &now);
+
+    QString baseUrl() const { return _baseUrl; }
+
+private:
+    /// The next line of standard output without its line break; empty on timeout.
+    QByteArray readLine(int timeoutMs = 10000);
+
+    QTemporaryDir _dir;
+    QProcess _process;
+    QString _baseUrl;
+};
