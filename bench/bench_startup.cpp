@@ -4,6 +4,8 @@
 // (tests/support/with-keyring.sh), where the profile's service password can be stored.
 
 #include "kiosk/window_geometry.h"
+#include "punch_test_support.h"
+#include "sim_process.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -69,21 +70,7 @@ std::optional<QString> setUpProfile(const QString &profile, const QString &baseU
     }
     return runTerminal({ QStringLiteral("--profile"), profile, QStringLiteral("--set-secret"),
                            QStringLiteral("service_password") },
-        QByteArrayLiteral(QV_DEMO_SERVICE_PASSWORD "\n"));
-}
-
-/// The address that the stand-in announces once it listens.
-std::optional<QString> announcedAddress(QProcess &server)
-{
-    static const QRegularExpression announced(QStringLiteral("qvsim hört auf (\\S+)"));
-    QByteArray output;
-    while (server.waitForReadyRead(10000)) {
-        output += server.readAllStandardOutput();
-        const QRegularExpressionMatch match = announced.match(QString::fromUtf8(output));
-        if (match.hasMatch())
-            return match.captured(1);
-    }
-    return std::nullopt;
+        PunchTestSupport::servicePassword().toUtf8() + '\n');
 }
 
 /// The milliseconds of the first-frame line in the log folder, once it is there.
@@ -155,22 +142,19 @@ void startToFirstFrame(benchmark::State &state)
 {
     // The stand-in in a process of its own: the terminal's first requests follow its first
     // frame at once, and answering them here would delay noticing the frame.
-    QProcess server;
-    server.start(QStringLiteral(QV_SIM),
-        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-            QStringLiteral(QV_DEMO_COMPANY) });
-    const auto stopServer = qScopeGuard([&server] {
-        server.terminate();
-        server.waitForFinished(10000);
-    });
-    const std::optional<QString> baseUrl = announcedAddress(server);
-    QTemporaryDir profile;
-    QTemporaryDir bare;
-    if (!baseUrl || !profile.isValid() || !bare.isValid()) {
-        state.SkipWithError("Stand-in nicht gestartet oder kein temporärer Ordner.");
+    SimProcess server;
+    QString error;
+    if (!server.start(QDateTime::currentDateTime(), &error)) {
+        state.SkipWithError(qPrintable(error));
         return;
     }
-    if (auto failure = setUpProfile(profile.path(), *baseUrl)) {
+    QTemporaryDir profile;
+    QTemporaryDir bare;
+    if (!profile.isValid() || !bare.isValid()) {
+        state.SkipWithError("Kein temporärer Ordner.");
+        return;
+    }
+    if (auto failure = setUpProfile(profile.path(), server.baseUrl())) {
         state.SkipWithError(
             qPrintable(QStringLiteral("Profil nicht eingerichtet: %1").arg(*failure)));
         return;

@@ -95,7 +95,7 @@ void FeedbackBanner::setFeedback(const TerminalFeedback &feedback)
     _detail->setColor(palette.textMuted());
     _detail->setText(feedback.detail());
     _detail->setVisible(feedback.hasDetail());
-    // Every new icon brings pixmaps of its own into the shared pixmap cache; one per colour.
+    // One icon per colour: a new one on every feedback would only be drawn again.
     if (color != _closeColor) {
         _closeColor = color;
         _close->setIcon(TerminalIcon::icon(QStringLiteral("close"), color));
