@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libgl-dev
-  qcoro-qt6-dev qtkeychain-qt6-dev qt6-httpserver-dev libqt6websockets6-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev qt6-httpserver-dev qt6-websockets-dev
   qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libbenchmark-dev
   xvfb xauth xdotool x11-apps imagemagick
