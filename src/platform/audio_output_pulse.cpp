@@ -191,14 +191,14 @@ private:
                 request.source, QStringLiteral("kein Audioausgang (libpulse-simple fehlt)"));
         if (!format.isValid())
             return _fail(request.source, QStringLiteral("Format nicht unterstützt"));
-        const pa_sample_spec spec{ pulseFormat(format.sample), uint32_t(format.rate),
+        const pa_sample_spec layout{ pulseFormat(format.sample), uint32_t(format.rate),
             uint8_t(format.channels) };
         const auto unset = uint32_t(-1);
         const pa_buffer_attr buffer{ unset, uint32_t(format.bytesFor(bufferAhead)), unset, unset,
             unset };
         int error = 0;
         _stream.reset(pulse->open(nullptr, _application.constData(), PA_STREAM_PLAYBACK, nullptr,
-            _name.constData(), &spec, nullptr, &buffer, &error));
+            _name.constData(), &layout, nullptr, &buffer, &error));
         if (!_stream)
             return _fail(request.source,
                 QStringLiteral("kein Audioausgang (%1)")
