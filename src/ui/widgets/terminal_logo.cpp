@@ -2,7 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 TerminalLogo::TerminalLogo(QWidget *parent)
     : QWidget(parent)
@@ -14,10 +16,29 @@ TerminalLogo::TerminalLogo(QWidget *parent)
     row->addWidget(_image);
 }
 
+namespace {
+
+/// The vector logo drawn at its proportions, crisp at any height and without decoding an
+/// image file on the way to the first frame.
+QPixmap drawnAtHeight(const QString &path, int height)
+{
+    QSvgRenderer renderer(path);
+    const QSize natural = renderer.defaultSize();
+    if (!renderer.isValid() || natural.isEmpty() || height < 1)
+        return QPixmap();
+    QPixmap pixmap(qMax(1, natural.width() * height / natural.height()), height);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    return pixmap;
+}
+
+} // namespace
+
 QString TerminalLogo::builtInLogo(bool darkTheme)
 {
-    return darkTheme ? QStringLiteral(":/assets/images/logo/quavel_on_dark.png")
-                     : QStringLiteral(":/assets/images/logo/quavel.png");
+    return darkTheme ? QStringLiteral(":/assets/images/logo/quavel_on_dark.svg")
+                     : QStringLiteral(":/assets/images/logo/quavel.svg");
 }
 
 void TerminalLogo::setLogo(const QString &path, int height, bool darkTheme)
@@ -32,12 +53,10 @@ void TerminalLogo::setLogo(const QString &path, int height, bool darkTheme)
         custom.load(path);
     }
     _builtIn = custom.isNull();
-    // Naming the format spares probing every image plugin, which loads them all.
-    const QPixmap source = _builtIn ? QPixmap(builtInLogo(darkTheme), "PNG") : custom;
     const qreal ratio = devicePixelRatioF();
-    QPixmap scaled = source.isNull()
-        ? QPixmap()
-        : source.scaledToHeight(int(height * ratio), Qt::SmoothTransformation);
+    QPixmap scaled = _builtIn
+        ? drawnAtHeight(builtInLogo(darkTheme), int(height * ratio))
+        : custom.scaledToHeight(int(height * ratio), Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(ratio);
     _image->setPixmap(scaled);
     // A dark custom logo would vanish on a dark theme: it stands on a white box there.

@@ -66,7 +66,7 @@ void TestScreenWidgets::missingCustomLogoShowsTheBuiltInOne()
     logo.setLogo(QStringLiteral("/nonexistent/logo.png"), 44, true);
     QVERIFY(logo.showsBuiltIn());
     QCOMPARE(
-        TerminalLogo::builtInLogo(true), QStringLiteral(":/assets/images/logo/quavel_on_dark.png"));
+        TerminalLogo::builtInLogo(true), QStringLiteral(":/assets/images/logo/quavel_on_dark.svg"));
     QVERIFY(!QPixmap(TerminalLogo::builtInLogo(false)).isNull());
 }
 

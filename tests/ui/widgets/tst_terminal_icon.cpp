@@ -130,8 +130,8 @@ void TestTerminalIcon::logosLoadFromTheResources_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("darkInk");
-    QTest::newRow("light themes") << QStringLiteral(":/assets/images/logo/quavel.png") << true;
-    QTest::newRow("dark themes") << QStringLiteral(":/assets/images/logo/quavel_on_dark.png")
+    QTest::newRow("light themes") << QStringLiteral(":/assets/images/logo/quavel.svg") << true;
+    QTest::newRow("dark themes") << QStringLiteral(":/assets/images/logo/quavel_on_dark.svg")
                                  << false;
 }
 
