@@ -102,13 +102,13 @@ void enterToEmployeeView(benchmark::State &state)
     if (!terminal) {
         return;
     }
-    PaintWatch employeeView(terminal->child("employeeView"));
     // The first identification logs the service account in; that is not what is measured.
     terminal->typeAndEnter(QString::number(kStaffNumber));
     if (!terminal->waitForEmployee(kStaffNumber) || !terminal->returnToNumberEntry()) {
         state.SkipWithError("Personalnummer nicht erkannt.");
         return;
     }
+    PaintWatch employeeView(terminal->child("employeeView"));
     for (auto _ : state) {
         QTest::keyClicks(&terminal->page(), QString::number(kStaffNumber));
         employeeView.clear();

@@ -37,7 +37,7 @@ TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &servi
     , _header(nullptr)
     , _views(new QStackedWidget(_main))
     , _identify(new IdentifyView(_views))
-    , _employee(new EmployeeView(_views))
+    , _employee(nullptr)
     , _banner(new FeedbackBanner(_main))
     , _versionLine(new QLabel(_main))
     , _countdown(new LogoutTimer(_main))
@@ -48,11 +48,9 @@ TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &servi
         options.dialogParent = this;
     }
     _state = new TerminalPageState(settings, services, std::move(options), this);
-    _employee->setClock(_state->clock());
     _header = new TerminalHeader(_state->connection(), _main);
 
     _views->addWidget(_identify);
-    _views->addWidget(_employee);
     _versionLine->setObjectName(QStringLiteral("versionLine"));
     _versionLine->setProperty("muted", true);
     auto *faded = new QGraphicsOpacityEffect(_versionLine);
@@ -93,8 +91,6 @@ TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &servi
     connect(_identify, &IdentifyView::backspacePressed, _state, &TerminalPageState::backspace);
     connect(_identify, &IdentifyView::clearPressed, _state, &TerminalPageState::clearInput);
     connect(_identify, &IdentifyView::submitPressed, _state, &TerminalPageState::identify);
-    connect(_employee, &EmployeeView::punchRequested, _state, &TerminalPageState::punch);
-    connect(_employee, &EmployeeView::doneRequested, _state, &TerminalPageState::resetSession);
     connect(_banner, &FeedbackBanner::closeRequested, _state, &TerminalPageState::closeFeedback);
     connect(
         _header, &TerminalHeader::adminMenuRequested, _state, &TerminalPageState::openAdminMenu);
@@ -115,9 +111,10 @@ void TerminalPage::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
     if (!_servicesStarting) {
         _servicesStarting = true;
-        // After this pass has reached the screen; the dimmed screen's large clock font is
-        // not needed for it either.
+        // After this pass has reached the screen; neither the employee view nor the dimmed
+        // screen's large clock font is needed for it.
         QTimer::singleShot(0, this, [this] {
+            _buildEmployeeView();
             _buildDimmedScreen();
             _state->startServices();
         });
@@ -141,6 +138,17 @@ bool TerminalPage::focusNextPrevChild(bool next)
         return false;
     }
     return QWidget::focusNextPrevChild(next);
+}
+
+void TerminalPage::_buildEmployeeView()
+{
+    if (_employee)
+        return;
+    _employee = new EmployeeView(_views);
+    _employee->setClock(_state->clock());
+    _views->addWidget(_employee);
+    connect(_employee, &EmployeeView::punchRequested, _state, &TerminalPageState::punch);
+    connect(_employee, &EmployeeView::doneRequested, _state, &TerminalPageState::resetSession);
 }
 
 void TerminalPage::_buildDimmedScreen()
@@ -168,6 +176,7 @@ void TerminalPage::_refresh()
 
     const auto &employee = state.employee();
     if (employee) {
+        _buildEmployeeView();
         if (employee->userNr() != _shownUserNr) {
             _shownUserNr = employee->userNr();
             _employee->setEmployee(*employee, state.photoFile(), {});
@@ -196,7 +205,7 @@ void TerminalPage::_refresh()
 void TerminalPage::_refreshClock()
 {
     _header->setTime(_state->now());
-    if (_state->employee()) {
+    if (_state->employee() && _employee) {
         _employee->refreshTime();
     }
     const auto countdown = _state->logoutCountdown();

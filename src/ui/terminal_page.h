@@ -38,6 +38,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void _buildEmployeeView();
     void _buildDimmedScreen();
     void _refresh();
     void _refreshFeedback();
@@ -51,6 +52,7 @@ private:
     TerminalHeader *_header;
     QStackedWidget *_views;
     IdentifyView *_identify;
+    /// Built right after the first frame, or when an employee is shown before that.
     EmployeeView *_employee;
     FeedbackBanner *_banner;
     QLabel *_versionLine;

@@ -22,7 +22,6 @@ NfcIndicator::NfcIndicator(QWidget *parent)
     _icon->setObjectName(QStringLiteral("nfcIcon"));
     _text->setObjectName(QStringLiteral("nfcText"));
     setFillOpacity(0.08);
-    _applyColors();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(18, 10, 18, 10);
     row->addStretch(1);
@@ -40,13 +39,20 @@ bool NfcIndicator::isPulsing() const
 
 void NfcIndicator::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
-        _applyColors();
+    // Hidden (the usual case on a terminal without a reader), the colours wait for the show.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
+        _colorsApplied = isVisible();
+        if (_colorsApplied)
+            _applyColors();
+    }
     TintedBox::changeEvent(event);
 }
 
 void NfcIndicator::showEvent(QShowEvent *event)
 {
+    if (!_colorsApplied)
+        _applyColors();
+    _colorsApplied = true;
     TintedBox::showEvent(event);
     _pulse->start();
 }

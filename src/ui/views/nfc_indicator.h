@@ -24,6 +24,7 @@ protected:
 
 private:
     void _applyColors();
+    bool _colorsApplied = false;
 
     QLabel *_icon;
     QLabel *_text;
