@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libgl-dev
   qcoro-qt6-dev qtkeychain-qt6-dev qt6-httpserver-dev qt6-websockets-dev
-  qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  qt6-svg-dev libqt6svg6 qt6-qpa-plugins libfontconfig-dev
   libbenchmark-dev
   xvfb xauth xdotool x11-apps imagemagick
   gnome-keyring dbus-x11 libsecret-tools

@@ -8,6 +8,7 @@
 #include "main/terminal_application.h"
 #include "platform/app_paths.h"
 #include "platform/console_input.h"
+#include "platform/font_config_preload.h"
 #include "platform/single_instance.h"
 #include "services/crash_report.h"
 #include "services/terminal_log.h"
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
     QElapsedTimer sinceStart;
     sinceStart.start();
     std::set_terminate(&writeCrashAndAbort);
+    const FontConfigPreload fonts;
     TerminalApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qvdazevodiro"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
