@@ -2,18 +2,25 @@
 
 #include "api/qv_api_client.h"
 #include "config/settings_controller.h"
+#include "platform/app_paths.h"
 #include "services/account_rights.h"
 #include "services/battery_watch.h"
 #include "services/build_login_lock.h"
 #include "services/connection_monitor.h"
+#include "services/corrections.h"
+#include "services/day_notices.h"
 #include "services/employee_directory.h"
+#include "services/employee_photo_service.h"
 #include "services/employee_photo_store.h"
 #include "services/heartbeat.h"
+#include "services/holiday_cache.h"
 #include "services/loading_monitor.h"
 #include "services/operation_counters.h"
+#include "services/photo_cache.h"
 #include "services/punch_queue.h"
 #include "services/punch_service.h"
 #include "services/sound_service.h"
+#include "services/time_account.h"
 #include "services/update_check.h"
 #include "services/workplace_service.h"
 #include "util/detached_task.h"
@@ -39,6 +46,13 @@ TerminalServices::TerminalServices(SettingsController &settings, Options options
     };
     _api = std::make_unique<QvApiClient>(source, std::move(client));
     _punch = std::make_unique<PunchService>(*_api, source, _options.clock);
+    _holidays = std::make_unique<HolidayCache>(*_api);
+    _timeAccount = std::make_unique<TimeAccount>(*_api, *_holidays);
+    _corrections = std::make_unique<Corrections>(*_api, source, _options.clock);
+    _dayNotices = std::make_unique<DayNotices>(*_api, *_holidays);
+    _photoCache = std::make_unique<PhotoCache>(
+        AppPaths::defaultPhotoCacheDirectory(), PhotoCache::defaultMaximumAge, _options.clock);
+    _photos = std::make_unique<EmployeePhotoService>(*_api, *_photoCache);
     _employees = std::make_unique<EmployeeDirectory>(*_api);
     _workplaces = std::make_unique<WorkplaceService>(*_api);
     _rights = std::make_unique<AccountRights>(*_api);

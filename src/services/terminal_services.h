@@ -21,16 +21,22 @@
 class AccountRights;
 class BatteryWatch;
 class ConnectionMonitor;
+class Corrections;
+class DayNotices;
 class EmployeeDirectory;
+class EmployeePhotoService;
 class EmployeePhotoStore;
 class Heartbeat;
+class HolidayCache;
 class LoadingMonitor;
 class OperationCounters;
+class PhotoCache;
 class PunchQueue;
 class PunchService;
 class QvApiClient;
 class SettingsController;
 class SoundService;
+class TimeAccount;
 class UpdateCheck;
 class WorkplaceService;
 
@@ -93,6 +99,11 @@ public:
 
     QvApiClient &api() { return *_api; }
     PunchService &punch() { return *_punch; }
+    TimeAccount &timeAccount() { return *_timeAccount; }
+    Corrections &corrections() { return *_corrections; }
+    DayNotices &dayNotices() { return *_dayNotices; }
+    EmployeePhotoService &photos() { return *_photos; }
+    PhotoCache &photoCache() { return *_photoCache; }
     EmployeeDirectory &employees() { return *_employees; }
     WorkplaceService &workplaces() { return *_workplaces; }
     AccountRights &rights() { return *_rights; }
@@ -131,6 +142,12 @@ private:
     TerminalLog _log;
     std::unique_ptr<QvApiClient> _api;
     std::unique_ptr<PunchService> _punch;
+    std::unique_ptr<HolidayCache> _holidays;
+    std::unique_ptr<TimeAccount> _timeAccount;
+    std::unique_ptr<Corrections> _corrections;
+    std::unique_ptr<DayNotices> _dayNotices;
+    std::unique_ptr<PhotoCache> _photoCache;
+    std::unique_ptr<EmployeePhotoService> _photos;
     std::unique_ptr<EmployeeDirectory> _employees;
     std::unique_ptr<WorkplaceService> _workplaces;
     std::unique_ptr<AccountRights> _rights;
