@@ -24,6 +24,7 @@
 #include "services/update_check.h"
 #include "services/workplace_service.h"
 #include "util/detached_task.h"
+#include "util/detached_work.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -86,6 +87,8 @@ void TerminalServices::start()
     _versionInfo = VersionInfo::load();
     _log.write(LogCategory::system, QStringLiteral("Terminal gestartet"));
     _log.removeOldFiles();
+    // The folder may be on a share; the sweep's count is of no use to anybody.
+    DetachedWork::run([cache = *_photoCache] { return cache.sweep(); });
 
     connect(_connection.get(), &ConnectionMonitor::changed, this, [this] {
         if (_connection->state() == ConnectionState::offline) {

@@ -6,6 +6,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/views/employee_view.h"
 #include "ui/views/identify_view.h"
+#include "ui/widgets/day_balance_line.h"
 #include "ui/widgets/dimmed_screen.h"
 #include "ui/widgets/feedback_banner.h"
 #include "ui/widgets/logout_timer.h"
@@ -24,6 +25,9 @@ namespace {
 
 constexpr int kMaxColumnWidth = 1024;
 constexpr int kMaxFeedbackWidthOnEntry = 720;
+/// The room a message with a detail line takes on the number entry; kept free while there
+/// is none, so that a message does not move the field and the keys.
+constexpr int kFeedbackSlotOnEntry = 120;
 
 } // namespace
 
@@ -39,6 +43,7 @@ TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &servi
     , _identify(new IdentifyView(_views))
     , _employee(nullptr)
     , _banner(new FeedbackBanner(_main))
+    , _dayBalance(new DayBalanceLine(_main))
     , _versionLine(new QLabel(_main))
     , _countdown(new LogoutTimer(_main))
 {
@@ -57,6 +62,7 @@ TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &servi
     faded->setOpacity(0.7);
     _versionLine->setGraphicsEffect(faded);
     _banner->hide();
+    _dayBalance->hide();
 
     auto *footer = new QWidget(_main);
     footer->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -70,17 +76,25 @@ TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &servi
     column->setSpacing(12);
     column->addWidget(_views, 1);
     column->addWidget(_banner);
+    column->addWidget(_dayBalance);
     column->addWidget(footer);
     auto *centred = new QWidget(_main);
     centred->setLayout(column);
     centred->setMaximumWidth(kMaxColumnWidth);
 
+    // The column takes all the width it may have, whatever it shows, so that the controls
+    // stay where they are when a text or a banner changes.
+    auto *centring = new QHBoxLayout;
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addStretch(1);
+    centring->addWidget(centred, 1000);
+    centring->addStretch(1);
     auto *mainColumn = new QVBoxLayout(_main);
     mainColumn->setContentsMargins(0, 0, 0, 0);
     mainColumn->setSpacing(0);
     mainColumn->addWidget(_header);
-    mainColumn->addWidget(centred, 1, Qt::AlignHCenter);
-    centred->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    mainColumn->addLayout(centring, 1);
+    centred->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
 
     _screens->addWidget(_main);
 
@@ -177,15 +191,22 @@ void TerminalPage::_refresh()
     const auto &employee = state.employee();
     if (employee) {
         _buildEmployeeView();
-        if (employee->userNr() != _shownUserNr) {
+        if (employee->userNr() != _shownUserNr || state.photoBytes().size() != _shownPhotoSize) {
             _shownUserNr = employee->userNr();
-            _employee->setEmployee(*employee, state.photoFile(), {});
+            _shownPhotoSize = state.photoBytes().size();
+            _employee->setEmployee(*employee, state.photoFile(), state.photoBytes());
         }
-        _employee->setStatus(state.status(), {});
+        _employee->setStatus(state.status(), state.activeWorkplaceName());
         _employee->setPending(state.pendingButton());
+        _employee->setTodayNote(state.todayNote());
+        _employee->setOpenPairs(state.openPairs(), state.correctingPair());
+        const bool running = state.status() && state.status()->hasOpenStamp();
+        _employee->setWorkplaceSwitch(running && state.activeWorkplaceName().isEmpty(),
+            state.workplaces(), state.activeWorkplaceNr(), state.switchingWorkplace());
         _views->setCurrentWidget(_employee);
     } else {
         _shownUserNr.clear();
+        _shownPhotoSize = 0;
         _identify->setState(
             state.input(), state.busy(), state.nfcActive(), state.lowBatteryLevel());
         _views->setCurrentWidget(_identify);
@@ -222,5 +243,15 @@ void TerminalPage::_refreshFeedback()
     if (feedback) {
         _banner->setFeedback(*feedback);
     }
-    _banner->setMaximumWidth(_state->employee() ? QWIDGETSIZE_MAX : kMaxFeedbackWidthOnEntry);
+    const bool onEntry = !_state->employee();
+    _banner->setMaximumWidth(onEntry ? kMaxFeedbackWidthOnEntry : QWIDGETSIZE_MAX);
+    _banner->setMinimumHeight(onEntry ? kFeedbackSlotOnEntry : 0);
+    QSizePolicy keepsItsRoom = _banner->sizePolicy();
+    keepsItsRoom.setRetainSizeWhenHidden(onEntry);
+    _banner->setSizePolicy(keepsItsRoom);
+    const auto &balance = _state->dayBalance();
+    _dayBalance->setVisible(balance.has_value());
+    if (balance) {
+        _dayBalance->setText(*balance);
+    }
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class ActivityMonitor;
+class DayBalanceLine;
 class DimmedScreen;
 class EmployeeView;
 class FeedbackBanner;
@@ -55,9 +56,11 @@ private:
     /// Built right after the first frame, or when an employee is shown before that.
     EmployeeView *_employee;
     FeedbackBanner *_banner;
+    DayBalanceLine *_dayBalance;
     QLabel *_versionLine;
     LogoutTimer *_countdown;
     QString _shownUserNr;
+    qsizetype _shownPhotoSize = 0;
     bool _wasEmployeeShown = false;
     bool _servicesStarting = false;
 };

@@ -34,6 +34,7 @@ TerminalPageState::TerminalPageState(
     , _services(services)
     , _session(new TerminalSession(sessionContext(services), this))
     , _actions(new TerminalActions(services, *_session, options.dialogParent, this))
+    , _employeeActions(new EmployeeActions(services, *_session, this))
     , _admin(nullptr)
 {
     AdminFlow::Options admin;
@@ -44,6 +45,10 @@ TerminalPageState::TerminalPageState(
     admin.startupCheck = std::move(options.startupCheck);
     _admin = new AdminFlow(settings, services, *_session, std::move(admin), this);
 
+    connect(_actions, &TerminalActions::employeeShown, _employeeActions,
+        &EmployeeActions::employeeShown);
+    connect(
+        _actions, &TerminalActions::punchBooked, _employeeActions, &EmployeeActions::punchBooked);
     connect(_session, &TerminalSession::changed, this, &TerminalPageState::changed);
     connect(_session, &TerminalSession::ticked, this, &TerminalPageState::ticked);
     // Before the services start: the first check of the connection already notifies.
@@ -82,6 +87,7 @@ void TerminalPageState::startServices()
         return;
     }
     _services.start();
+    _employeeActions->loadWorkplaces();
     _admin->start();
     Q_EMIT changed();
 }

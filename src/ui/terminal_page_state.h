@@ -6,6 +6,7 @@
 #include "services/punch_action.h"
 #include "services/terminal_log.h"
 #include "ui/session/admin_flow.h"
+#include "ui/session/employee_actions.h"
 #include "ui/session/terminal_actions.h"
 #include "ui/session/terminal_session.h"
 #include "ui/terminal_button.h"
@@ -37,6 +38,8 @@ class TerminalServices;
 ///   released when it ends.
 /// - `TerminalSession`: number entry, employee and status, feedback, guard and timers.
 /// - `TerminalActions`: identification, password, bookings and the offline queue.
+/// - `EmployeeActions`: what is loaded about the employee shown, the panels and the
+///   corrections.
 /// - `AdminFlow`: PIN gate, administrator menu, setup, settings and start-up check.
 ///
 /// Views read the getters whenever `changed()` is emitted and call the operations. Every
@@ -83,6 +86,7 @@ public:
     TerminalServices &services() { return _services; }
     TerminalSession &session() { return *_session; }
     TerminalActions &actions() { return *_actions; }
+    EmployeeActions &employeeActions() { return *_employeeActions; }
     AdminFlow &admin() { return *_admin; }
 
     // What the views show.
@@ -92,6 +96,16 @@ public:
     const std::optional<Employee> &employee() const { return _session->employee(); }
     const std::optional<UserStatus> &status() const { return _session->status(); }
     const QString &photoFile() const { return _session->photoFile(); }
+    const QByteArray &photoBytes() const { return _session->photoBytes(); }
+    const std::optional<QString> &dayBalance() const { return _session->dayBalance(); }
+    const std::optional<QString> &todayNote() const { return _session->todayNote(); }
+    const QList<WorktimestampPair> &openPairs() const { return _session->openPairs(); }
+    bool correctingPair() const { return _session->correctingPair(); }
+    const QList<Workplace> &workplaces() const { return _session->workplaces(); }
+    const QString &activeWorkplaceNr() const { return _session->activeWorkplaceNr(); }
+    QString activeWorkplaceName() const { return _session->activeWorkplaceName(); }
+    bool switchingWorkplace() const { return _session->switchingWorkplace(); }
+    bool canPickWorkplace() const { return _session->canPickWorkplace(); }
     const std::optional<TerminalFeedback> &feedback() const { return _session->feedback(); }
     const std::optional<QString> &lastError() const { return _session->lastError(); }
     bool busy() const { return _session->busy(); }
@@ -151,6 +165,7 @@ private:
     TerminalServices &_services;
     TerminalSession *_session;
     TerminalActions *_actions;
+    EmployeeActions *_employeeActions;
     AdminFlow *_admin;
     bool _started = false;
 };

@@ -132,6 +132,7 @@ QCoro::Task<void> TerminalActions::_identifyAction(int number)
         employee->logLabel());
     const QString photo = _services.photoStore().photoFor(employee->persnr()).value_or(QString());
     _session.showEmployee(*employee, *status, photo);
+    Q_EMIT employeeShown(*employee, *status);
 }
 
 QCoro::Task<bool> TerminalActions::_askPassword(const Employee &employee)
@@ -350,6 +351,7 @@ QCoro::Task<void> TerminalActions::_punchAction()
         QStringLiteral("%1, Status danach: %2")
             .arg(text, after ? after->presenceStateText() : QStringLiteral("nicht gelesen")),
         employee.logLabel());
+    Q_EMIT punchBooked(action, employee, after);
     const QDateTime shown = PunchGuard::confirmationTime(
         after ? after->lastStampTime() : std::nullopt, _services.clock().now());
     QString message = QStringLiteral("%1 um %2 Uhr.%3").arg(text, formatTime(shown), extra);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/employee.h"
+#include "api/user_status.h"
 #include "services/punch_action.h"
 #include "services/wall_clock_check.h"
 
@@ -48,6 +49,14 @@ public:
 
     /// The farewell after a booking, "" for none (a break never gets one).
     QString farewell(PunchAction action, const Employee &employee) const;
+
+Q_SIGNALS:
+    /// The employee is shown, with the status read at the identification.
+    void employeeShown(const Employee &employee, const UserStatus &status);
+    /// The server took a booking of the employee; `after` is the status read after it,
+    /// none when it could not be read.
+    void punchBooked(
+        PunchAction action, const Employee &employee, const std::optional<UserStatus> &after);
 
 private:
     using GuardedAction = std::function<QCoro::Task<void>()>;

@@ -33,8 +33,8 @@ TerminalSession::TerminalSession(Context context, QObject *parent)
     // Named children, so that a test can find and shorten them.
     for (auto [timer, name] : { std::pair{ &_resetTimer, "resetTimer" },
              std::pair{ &_dimTimer, "dimTimer" }, std::pair{ &_feedbackTimer, "feedbackTimer" },
-             std::pair{ &_loadingTimer, "loadingTimer" },
-             std::pair{ &_clockTimer, "clockTimer" } }) {
+             std::pair{ &_loadingTimer, "loadingTimer" }, std::pair{ &_clockTimer, "clockTimer" },
+             std::pair{ &_dayBalanceTimer, "dayBalanceTimer" } }) {
         timer->setParent(this);
         timer->setObjectName(QLatin1String(name));
     }
@@ -60,6 +60,12 @@ TerminalSession::TerminalSession(Context context, QObject *parent)
     connect(&_clockTimer, &QTimer::timeout, this, [this] {
         _now = _context.clock.now();
         Q_EMIT ticked();
+    });
+    _dayBalanceTimer.setSingleShot(true);
+    _dayBalanceTimer.setInterval(dayBalanceTime);
+    connect(&_dayBalanceTimer, &QTimer::timeout, this, [this] {
+        _dayBalance.reset();
+        Q_EMIT changed();
     });
 }
 
@@ -163,6 +169,7 @@ void TerminalSession::showEmployee(Employee employee, UserStatus status, QString
     _employee = std::move(employee);
     _status = std::move(status);
     _photoFile = std::move(photoFile);
+    _forgetEmployeeFacts();
     _input.clear();
     _overflow = false;
     armSessionTimeout();
@@ -172,6 +179,92 @@ void TerminalSession::showEmployee(Employee employee, UserStatus status, QString
 void TerminalSession::setStatus(UserStatus status)
 {
     _status = std::move(status);
+    Q_EMIT changed();
+}
+
+void TerminalSession::_forgetEmployeeFacts()
+{
+    _photoBytes.clear();
+    _openPairs.clear();
+    _correctingPair = false;
+    _switchingWorkplace = false;
+    _activeWorkplaceNr.clear();
+    _todayNote.reset();
+    _dayBalanceTimer.stop();
+    _dayBalance.reset();
+}
+
+QString TerminalSession::activeWorkplaceName() const
+{
+    if (_activeWorkplaceNr.isEmpty()) {
+        return {};
+    }
+    for (const Workplace &workplace : _workplaces) {
+        if (workplace.workplaceNr() == _activeWorkplaceNr) {
+            return workplace.workplaceName();
+        }
+    }
+    return {};
+}
+
+bool TerminalSession::canPickWorkplace() const
+{
+    return _workplaces.size() >= 2 && !_switchingWorkplace && _status && _status->hasOpenStamp();
+}
+
+void TerminalSession::setWorkplaces(QList<Workplace> workplaces)
+{
+    _workplaces = std::move(workplaces);
+    Q_EMIT changed();
+}
+
+void TerminalSession::setPhotoBytes(QByteArray bytes)
+{
+    _photoBytes = std::move(bytes);
+    Q_EMIT changed();
+}
+
+void TerminalSession::setOpenPairs(QList<WorktimestampPair> pairs)
+{
+    _openPairs = std::move(pairs);
+    Q_EMIT changed();
+}
+
+void TerminalSession::removeOpenPair(const QString &pairNr)
+{
+    _openPairs.removeIf(
+        [&pairNr](const WorktimestampPair &pair) { return pair.pairNr() == pairNr; });
+    Q_EMIT changed();
+}
+
+void TerminalSession::setCorrectingPair(bool correcting)
+{
+    _correctingPair = correcting;
+    Q_EMIT changed();
+}
+
+void TerminalSession::setSwitchingWorkplace(bool switching)
+{
+    _switchingWorkplace = switching;
+    Q_EMIT changed();
+}
+
+void TerminalSession::setActiveWorkplaceNr(QString workplaceNr)
+{
+    _activeWorkplaceNr = std::move(workplaceNr);
+    Q_EMIT changed();
+}
+
+void TerminalSession::setTodayNote(std::optional<QString> note)
+{
+    _todayNote = std::move(note);
+    Q_EMIT changed();
+}
+
+void TerminalSession::showDayBalance(QString text)
+{
+    _dayBalance = std::move(text);
+    _dayBalanceTimer.start();
     Q_EMIT changed();
 }
 
@@ -283,6 +376,7 @@ void TerminalSession::resetSession()
     _employee.reset();
     _status.reset();
     _photoFile.clear();
+    _forgetEmployeeFacts();
     _busy = false;
     _pendingButton.reset();
     setFeedback(std::nullopt);

@@ -2,14 +2,18 @@
 
 #include "api/employee.h"
 #include "api/user_status.h"
+#include "api/workplace.h"
+#include "api/worktimestamp_pair.h"
 #include "config/terminal_settings.h"
 #include "services/terminal_log.h"
 #include "ui/terminal_button.h"
 #include "ui/terminal_feedback.h"
 #include "util/clock.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -64,6 +68,7 @@ public:
     static constexpr std::chrono::seconds confirmationTime{ 6 };
     static constexpr std::chrono::seconds errorClearTime{ 30 };
     static constexpr std::chrono::seconds loadingSafetyTime{ 45 };
+    static constexpr std::chrono::seconds dayBalanceTime{ 3 };
     static QString unexpectedErrorText();
 
     /// `context.counters` and `context.loading` are required.
@@ -81,6 +86,24 @@ public:
     const std::optional<Employee> &employee() const { return _employee; }
     const std::optional<UserStatus> &status() const { return _status; }
     const QString &photoFile() const { return _photoFile; }
+    /// The server's photo of the employee; empty until it arrived.
+    const QByteArray &photoBytes() const { return _photoBytes; }
+    /// The employee's days without a punch-out.
+    const QList<WorktimestampPair> &openPairs() const { return _openPairs; }
+    bool correctingPair() const { return _correctingPair; }
+    /// The workplaces known to the server, loaded once at start.
+    const QList<Workplace> &workplaces() const { return _workplaces; }
+    bool switchingWorkplace() const { return _switchingWorkplace; }
+    /// The workplace of the employee's running stamp, "" when unknown.
+    const QString &activeWorkplaceNr() const { return _activeWorkplaceNr; }
+    /// The name of that workplace among the known ones, "" when it is none of them.
+    QString activeWorkplaceName() const;
+    /// Two workplaces or more to choose from, none being changed, and a running stamp.
+    bool canPickWorkplace() const;
+    /// The line after "Geht" with the day's hours against the target, for a few seconds.
+    const std::optional<QString> &dayBalance() const { return _dayBalance; }
+    /// The notice about today for the employee (a holiday, a day without work).
+    const std::optional<QString> &todayNote() const { return _todayNote; }
     const std::optional<TerminalFeedback> &feedback() const { return _feedback; }
     const std::optional<QString> &lastError() const { return _lastError; }
     bool busy() const { return _busy; }
@@ -111,6 +134,18 @@ public:
     void setFeedback(std::optional<TerminalFeedback> feedback);
     void setPendingButton(std::optional<TerminalButton> button);
     void setNfcActive(bool active);
+    void setWorkplaces(QList<Workplace> workplaces);
+    // Facts about the employee shown, loaded after the identification.
+    void setPhotoBytes(QByteArray bytes);
+    void setOpenPairs(QList<WorktimestampPair> pairs);
+    /// The pair with that number is no longer open.
+    void removeOpenPair(const QString &pairNr);
+    void setCorrectingPair(bool correcting);
+    void setSwitchingWorkplace(bool switching);
+    void setActiveWorkplaceNr(QString workplaceNr);
+    void setTodayNote(std::optional<QString> note);
+    /// Shows the line for `dayBalanceTime`.
+    void showDayBalance(QString text);
     /// Runs one server action: while it runs, a second one is dropped and the entry is
     /// frozen; its failure becomes the feedback, the error sound and a log line, and the
     /// session lasts another full timeout.
@@ -156,6 +191,8 @@ Q_SIGNALS:
 
 private:
     void _onLoadingChanged();
+    /// What was loaded about the employee shown before.
+    void _forgetEmployeeFacts();
     void _logGuardFailure(const QString &text);
 
     Context _context;
@@ -168,6 +205,14 @@ private:
     std::optional<Employee> _employee;
     std::optional<UserStatus> _status;
     QString _photoFile;
+    QByteArray _photoBytes;
+    QList<WorktimestampPair> _openPairs;
+    bool _correctingPair = false;
+    QList<Workplace> _workplaces;
+    bool _switchingWorkplace = false;
+    QString _activeWorkplaceNr;
+    std::optional<QString> _dayBalance;
+    std::optional<QString> _todayNote;
     std::optional<TerminalFeedback> _feedback;
     std::optional<QString> _lastError;
     bool _busy = false;
@@ -184,4 +229,5 @@ private:
     QTimer _feedbackTimer;
     QTimer _loadingTimer;
     QTimer _clockTimer;
+    QTimer _dayBalanceTimer;
 };

@@ -2,8 +2,11 @@
 
 #include <QGridLayout>
 
-ButtonGrid::ButtonGrid(QWidget *parent)
+#include <numeric>
+
+ButtonGrid::ButtonGrid(LastRow lastRow, QWidget *parent)
     : QWidget(parent)
+    , _lastRow(lastRow)
 {
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -14,24 +17,33 @@ void ButtonGrid::setButtons(const QList<QWidget *> &buttons, int columns, int ga
     auto *grid = static_cast<QGridLayout *>(layout());
     for (QWidget *button : std::as_const(_buttons)) {
         if (!buttons.contains(button)) {
-            delete button;
+            button->hide();
         }
     }
     while (QLayoutItem *item = grid->takeAt(0)) {
         delete item;
     }
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        grid->setColumnStretch(column, 0);
+    }
     _buttons = buttons;
     _columns = qMax(1, columns);
     grid->setSpacing(gap);
-    for (qsizetype i = 0; i < buttons.size(); ++i) {
+    const int count = int(buttons.size());
+    const int fullRows = count / _columns;
+    const int lastCount = count % _columns;
+    // Fine cells that both a full row and the last row divide evenly.
+    const int fine
+        = _lastRow == LastRow::fillsRow && lastCount > 0 ? std::lcm(_columns, lastCount) : _columns;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / _columns;
+        const int inRow = row < fullRows ? _columns : lastCount;
+        const int span = _lastRow == LastRow::fillsRow ? fine / inRow : fine / _columns;
         buttons.at(i)->setParent(this);
-        grid->addWidget(buttons.at(i), int(i / _columns), int(i % _columns));
+        grid->addWidget(buttons.at(i), row, (i % _columns) * span, 1, span);
         buttons.at(i)->show();
     }
-    for (int column = 0; column < grid->columnCount(); ++column) {
-        grid->setColumnStretch(column, column < _columns ? 1 : 0);
-    }
-    for (int column = grid->columnCount(); column < _columns; ++column) {
+    for (int column = 0; column < fine; ++column) {
         grid->setColumnStretch(column, 1);
     }
     setVisible(!buttons.isEmpty());

@@ -3,21 +3,26 @@
 #include <QList>
 #include <QWidget>
 
-/// Buttons row by row in cells of equal width; the last row is filled up with empty cells
-/// so that its buttons keep the width of the others.
+/// Buttons row by row in cells of equal width. The last row is either filled up with empty
+/// cells, so that its buttons keep the width of the others, or its buttons share the whole
+/// row, so that a button alone in its row is not a stray half.
 class ButtonGrid : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ButtonGrid(QWidget *parent = nullptr);
+    enum class LastRow { keepsCellWidth, fillsRow };
 
-    /// The grid takes ownership of the buttons.
+    explicit ButtonGrid(LastRow lastRow = LastRow::keepsCellWidth, QWidget *parent = nullptr);
+
+    /// The grid takes ownership of the buttons; buttons of an earlier call that are not in
+    /// the list are hidden and kept.
     void setButtons(const QList<QWidget *> &buttons, int columns, int gap);
     int rows() const;
     int count() const { return int(_buttons.size()); }
 
 private:
+    LastRow _lastRow;
     QList<QWidget *> _buttons;
     int _columns = 1;
 };

@@ -38,6 +38,8 @@ EmployeeCard::EmployeeCard(QWidget *parent)
     row->setSpacing(20);
     row->addWidget(_avatar, 0, Qt::AlignTop);
     row->addLayout(texts, 1);
+    connect(_presence, &PresenceBadge::workplacePickRequested, this,
+        &EmployeeCard::workplacePickRequested);
 }
 
 void EmployeeCard::setEmployee(
@@ -61,4 +63,9 @@ void EmployeeCard::refreshTime()
 void EmployeeCard::setStatus(const std::optional<UserStatus> &status, const QString &workplaceName)
 {
     _presence->setStatus(status, workplaceName);
+}
+
+void EmployeeCard::setWorkplacePickable(bool pickable)
+{
+    _presence->setWorkplacePickable(pickable);
 }

@@ -23,8 +23,12 @@ public:
     void setEmployee(
         const Employee &employee, const QString &photoFile, const QByteArray &photoBytes);
     void setStatus(const std::optional<UserStatus> &status, const QString &workplaceName);
+    void setWorkplacePickable(bool pickable);
     void setClock(const Clock &clock);
     void refreshTime();
+
+Q_SIGNALS:
+    void workplacePickRequested();
 
 private:
     Avatar *_avatar;

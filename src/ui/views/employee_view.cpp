@@ -6,7 +6,9 @@
 #include "ui/views/button_grid.h"
 #include "ui/views/day_notice_banner.h"
 #include "ui/views/employee_card.h"
+#include "ui/views/open_punch_notice.h"
 #include "ui/views/punch_options.h"
+#include "ui/views/workplace_switch.h"
 
 #include <QEvent>
 #include <QScrollArea>
@@ -52,20 +54,41 @@ EmployeeView::EmployeeView(QWidget *parent)
     : QWidget(parent)
     , _card(new EmployeeCard(this))
     , _dayNotice(new DayNoticeBanner(this))
+    , _openPunch(new OpenPunchNotice(this))
+    , _workplaceSwitch(new WorkplaceSwitch(this))
     , _scroll(new QScrollArea(this))
     , _bookingGrid(new ButtonGrid)
-    , _furtherGrid(new ButtonGrid)
+    , _furtherGrid(new ButtonGrid(ButtonGrid::LastRow::fillsRow))
     , _come(new ActionButton(QStringLiteral("Kommt"), QStringLiteral("login")))
     , _leave(new ActionButton(QStringLiteral("Geht"), QStringLiteral("logout")))
     , _pause(new ActionButton(QStringLiteral("Pause"), QStringLiteral("coffee")))
+    , _account(
+          new ActionButton(QStringLiteral("Zeitkonto"), QStringLiteral("wallet"), _furtherGrid))
+    , _week(
+          new ActionButton(QStringLiteral("Woche"), QStringLiteral("calendar-week"), _furtherGrid))
+    , _month(
+          new ActionButton(QStringLiteral("Monat"), QStringLiteral("calendar-month"), _furtherGrid))
+    , _pastEntry(new ActionButton(
+          QStringLiteral("Nachtrag"), QStringLiteral("calendar-edit"), _furtherGrid))
+    , _presenceBoard(
+          new ActionButton(QStringLiteral("Wer ist da?"), QStringLiteral("group"), _furtherGrid))
     , _done(new ActionButton(QStringLiteral("Fertig"), QStringLiteral("done-all")))
 {
     setObjectName(QStringLiteral("employeeView"));
     _come->setObjectName(QStringLiteral("punchCome"));
     _leave->setObjectName(QStringLiteral("punchLeave"));
     _pause->setObjectName(QStringLiteral("punchPause"));
+    _account->setObjectName(QStringLiteral("accountButton"));
+    _week->setObjectName(QStringLiteral("weekButton"));
+    _month->setObjectName(QStringLiteral("monthButton"));
+    _pastEntry->setObjectName(QStringLiteral("pastEntryButton"));
+    _presenceBoard->setObjectName(QStringLiteral("presenceBoardButton"));
     _done->setObjectName(QStringLiteral("doneButton"));
+    for (ActionButton *button : { _account, _week, _month, _pastEntry, _presenceBoard })
+        button->hide();
     _dayNotice->hide();
+    _openPunch->hide();
+    _workplaceSwitch->hide();
 
     auto *buttons = new QWidget;
     auto *buttonColumn = new QVBoxLayout(buttons);
@@ -87,6 +110,8 @@ EmployeeView::EmployeeView(QWidget *parent)
     column->setSpacing(16);
     column->addWidget(_card);
     column->addWidget(_dayNotice);
+    column->addWidget(_openPunch);
+    column->addWidget(_workplaceSwitch);
     column->addWidget(_scroll, 1);
 
     connect(
@@ -96,7 +121,28 @@ EmployeeView::EmployeeView(QWidget *parent)
     connect(_pause, &ActionButton::clicked, this,
         [this] { Q_EMIT punchRequested(PunchAction::pause); });
     connect(_done, &ActionButton::clicked, this, &EmployeeView::doneRequested);
+    for (const Further action : { Further::account, Further::week, Further::month,
+             Further::pastEntry, Further::presenceBoard }) {
+        connect(_furtherButton(action), &ActionButton::clicked, this,
+            [this, action] { Q_EMIT furtherRequested(action); });
+    }
+    connect(_openPunch, &OpenPunchNotice::correctRequested, this,
+        &EmployeeView::openPairCorrectionRequested);
+    connect(_workplaceSwitch, &WorkplaceSwitch::switchRequested, this,
+        &EmployeeView::workplacePickRequested);
+    connect(
+        _card, &EmployeeCard::workplacePickRequested, this, &EmployeeView::workplacePickRequested);
     _refreshButtons();
+    // The bookings come first for the keyboard as well; the notices' buttons follow the
+    // further buttons.
+    QWidget *previous = _come;
+    for (QWidget *next :
+        QList<QWidget *>{ _leave, _pause, _account, _week, _month, _pastEntry, _presenceBoard,
+            _done, _openPunch->findChild<QWidget *>(QStringLiteral("openPunchCorrect")),
+            _workplaceSwitch->findChild<QWidget *>(QStringLiteral("workplaceSwitchButton")) }) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void EmployeeView::setEmployee(
@@ -136,6 +182,63 @@ void EmployeeView::setTodayNote(const std::optional<QString> &note)
     }
 }
 
+void EmployeeView::setFurther(const QList<Further> &offered)
+{
+    if (offered == _offered)
+        return;
+    _offered = offered;
+    _refreshButtons();
+}
+
+void EmployeeView::setOpenPairs(const QList<WorktimestampPair> &pairs, bool correcting)
+{
+    _openPunch->setPairs(pairs, correcting);
+}
+
+void EmployeeView::setWorkplaceSwitch(
+    bool shown, const QList<Workplace> &workplaces, const QString &currentNr, bool switching)
+{
+    if (shown)
+        _workplaceSwitch->setState(workplaces, currentNr, switching);
+    else
+        _workplaceSwitch->hide();
+}
+
+void EmployeeView::setWorkplacePickable(bool pickable)
+{
+    _card->setWorkplacePickable(pickable);
+}
+
+ActionButton *EmployeeView::_furtherButton(Further action) const
+{
+    switch (action) {
+    case Further::account:
+        return _account;
+    case Further::week:
+        return _week;
+    case Further::month:
+        return _month;
+    case Further::pastEntry:
+        return _pastEntry;
+    case Further::presenceBoard:
+        return _presenceBoard;
+    }
+    Q_UNREACHABLE();
+    return nullptr;
+}
+
+QList<ActionButton *> EmployeeView::_furtherButtons() const
+{
+    QList<ActionButton *> buttons;
+    for (const Further action : { Further::account, Further::week, Further::month,
+             Further::pastEntry, Further::presenceBoard }) {
+        if (_offered.contains(action))
+            buttons.append(_furtherButton(action));
+    }
+    buttons.append(_done);
+    return buttons;
+}
+
 void EmployeeView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -172,11 +275,19 @@ void EmployeeView::_refreshButtons()
     _pause->setEnabled(options.canPause() && idle);
     _pause->setBusy(_pending == TerminalButton::pause);
 
-    _done->setEnabled(idle);
+    const QList<ActionButton *> further = _furtherButtons();
+    for (ActionButton *button : { _account, _week, _month, _pastEntry, _presenceBoard, _done }) {
+        button->setFaceColor(palette.surfaceHigh());
+        button->setEnabled(idle);
+    }
+    _account->setBusy(_pending == TerminalButton::account);
+    _week->setBusy(_pending == TerminalButton::week);
+    _pastEntry->setBusy(_pending == TerminalButton::correction);
 
     const int gap = gapFor(ScreenMetrics::isPhone(this));
     _bookingGrid->setButtons({ _come, _leave, _pause }, _narrow ? 2 : 3, gap);
-    _furtherGrid->setButtons({ _done }, _narrow ? 2 : 4, gap);
+    _furtherGrid->setButtons(
+        QList<QWidget *>(further.cbegin(), further.cend()), _narrow ? 2 : 4, gap);
     static_cast<QVBoxLayout *>(_scroll->widget()->layout())->setSpacing(gap);
     _applyButtonHeights();
 }
@@ -188,7 +299,8 @@ void EmployeeView::_applyButtonHeights()
     for (ActionButton *button : { _come, _leave, _pause }) {
         button->setButtonHeight(heights.booking);
     }
-    _done->setButtonHeight(heights.further);
+    for (ActionButton *button : _furtherButtons())
+        button->setButtonHeight(heights.further);
     _scroll->setVerticalScrollBarPolicy(
         heights.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }

@@ -2,10 +2,13 @@
 
 #include "api/employee.h"
 #include "api/user_status.h"
+#include "api/workplace.h"
+#include "api/worktimestamp_pair.h"
 #include "ui/punch_action_texts.h"
 #include "ui/terminal_button.h"
 #include "util/clock.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <optional>
@@ -14,16 +17,21 @@ class ActionButton;
 class ButtonGrid;
 class DayNoticeBanner;
 class EmployeeCard;
+class OpenPunchNotice;
 class QScrollArea;
+class WorkplaceSwitch;
 
 /// What the terminal shows while an employee is identified: the card, notices, the three
-/// booking buttons and "Fertig". Which bookings are possible follows the presence state;
-/// the screen decides what a tap does.
+/// booking buttons, the further buttons the screen offers and "Fertig". Which bookings are
+/// possible follows the presence state; the screen decides what a tap does.
 class EmployeeView : public QWidget
 {
     Q_OBJECT
 
 public:
+    /// The further buttons besides "Fertig", in the order they are shown.
+    enum class Further { account, week, month, pastEntry, presenceBoard };
+
     struct ButtonHeights
     {
         qreal booking;
@@ -47,10 +55,23 @@ public:
     /// The button whose action runs; none when nothing runs.
     void setPending(std::optional<TerminalButton> pending);
     void setTodayNote(const std::optional<QString> &note);
+    /// The further buttons offered; the others are not shown.
+    void setFurther(const QList<Further> &offered);
+    /// The days without a punch-out; `correcting` while the first is being closed.
+    void setOpenPairs(const QList<WorktimestampPair> &pairs, bool correcting);
+    /// The workplace switch under the card; hidden for `shown` false.
+    void setWorkplaceSwitch(
+        bool shown, const QList<Workplace> &workplaces, const QString &currentNr, bool switching);
+    /// The workplace pill of the card can be tapped.
+    void setWorkplacePickable(bool pickable);
 
 Q_SIGNALS:
     void punchRequested(PunchAction action);
     void doneRequested();
+    void furtherRequested(EmployeeView::Further action);
+    void openPairCorrectionRequested(const WorktimestampPair &pair);
+    /// The workplace pill or the switch's "Wechseln".
+    void workplacePickRequested();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -58,17 +79,27 @@ protected:
 
 private:
     void _refreshButtons();
+    ActionButton *_furtherButton(Further action) const;
+    QList<ActionButton *> _furtherButtons() const;
     void _applyButtonHeights();
 
     EmployeeCard *_card;
     DayNoticeBanner *_dayNotice;
+    OpenPunchNotice *_openPunch;
+    WorkplaceSwitch *_workplaceSwitch;
     QScrollArea *_scroll;
     ButtonGrid *_bookingGrid;
     ButtonGrid *_furtherGrid;
     ActionButton *_come;
     ActionButton *_leave;
     ActionButton *_pause;
+    ActionButton *_account;
+    ActionButton *_week;
+    ActionButton *_month;
+    ActionButton *_pastEntry;
+    ActionButton *_presenceBoard;
     ActionButton *_done;
+    QList<Further> _offered;
     std::optional<UserStatus> _status;
     std::optional<TerminalButton> _pending;
     bool _narrow = false;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kColumnWidth = 480;
 constexpr int kDisplayWidth = 420;
 
 } // namespace
@@ -58,10 +57,11 @@ IdentifyView::IdentifyView(QWidget *parent)
     _battery->hide();
     _nfc->hide();
 
+    // Anchored at the top: a message that appears below takes the free space there and
+    // leaves the field and the keys where they are.
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 16, 0, 0);
     column->setSpacing(0);
-    column->addStretch(1);
     column->addWidget(_battery, 0, Qt::AlignHCenter);
     column->addWidget(_title, 0, Qt::AlignHCenter);
     column->addWidget(_displayBox, 0, Qt::AlignHCenter);
@@ -69,7 +69,6 @@ IdentifyView::IdentifyView(QWidget *parent)
     column->addWidget(_progress, 0, Qt::AlignHCenter);
     column->addWidget(_nfc, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    setMaximumWidth(kColumnWidth);
 
     connect(_numpad, &Numpad::digitPressed, this, &IdentifyView::digitPressed);
     connect(_numpad, &Numpad::backspacePressed, this, &IdentifyView::backspacePressed);

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,7 +55,10 @@ PresenceBadge::PresenceBadge(bool compact, QWidget *parent)
     , _pillText(new QLabel(_pill))
     , _since(mutedLabel(this, QStringLiteral("presenceSince")))
     , _today(mutedLabel(this, QStringLiteral("presenceToday")))
-    , _workplace(mutedLabel(this, QStringLiteral("presenceWorkplace")))
+    , _workplace(new QPushButton(this))
+    , _workplaceIcon(new QLabel(_workplace))
+    , _workplaceName(mutedLabel(_workplace, QStringLiteral("presenceWorkplaceName")))
+    , _workplaceExpand(new QLabel(_workplace))
 {
     setObjectName(QStringLiteral("presenceBadge"));
     _loading->setText(QStringLiteral("Status wird geladen …"));
@@ -66,6 +70,21 @@ PresenceBadge::PresenceBadge(bool compact, QWidget *parent)
     pillRow->setContentsMargins(12, 4, 14, 4);
     pillRow->addWidget(_pillIcon);
     pillRow->addWidget(_pillText);
+
+    _workplace->setObjectName(QStringLiteral("presenceWorkplace"));
+    _workplace->setFocusPolicy(Qt::NoFocus);
+    auto *workplaceRow = new QHBoxLayout(_workplace);
+    workplaceRow->setContentsMargins(10, 2, 10, 2);
+    workplaceRow->setSpacing(6);
+    workplaceRow->addWidget(_workplaceIcon);
+    workplaceRow->addWidget(_workplaceName, 1);
+    workplaceRow->addWidget(_workplaceExpand);
+    for (QLabel *part : { _workplaceIcon, _workplaceName, _workplaceExpand })
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(_workplace, &QPushButton::clicked, this, [this] {
+        if (_pickable)
+            Q_EMIT workplacePickRequested();
+    });
 
     auto *details = new QHBoxLayout;
     details->setSpacing(12);
@@ -141,13 +160,45 @@ void PresenceBadge::setStatus(const std::optional<UserStatus> &status, const QSt
     const double hours
         = status->hasOpenStamp() ? status->totalHoursDayWithCurrent() : status->totalHoursDay();
     _today->setText(QStringLiteral("heute %1 Std.").arg(formatHours(hours)));
-    _workplace->setText(workplaceName);
+    _workplaceText = workplaceName;
+    _workplaceName->setText(workplaceName);
+    _styleWorkplace();
+}
+
+void PresenceBadge::setWorkplacePickable(bool pickable)
+{
+    if (pickable == _pickable)
+        return;
+    _pickable = pickable;
+    _styleWorkplace();
+}
+
+void PresenceBadge::_styleWorkplace()
+{
+    const TerminalPalette palette = TerminalPalette::of(this);
+    const QColor border = _pickable ? palette.interactive() : palette.outline();
+    const int iconSide = 18;
+    _workplaceIcon->setPixmap(TerminalIcon::pixmap(QStringLiteral("place"), palette.textMuted(),
+        QSize(iconSide, iconSide), devicePixelRatioF()));
+    _workplaceExpand->setVisible(_pickable);
+    _workplaceExpand->setPixmap(TerminalIcon::pixmap(QStringLiteral("expand"),
+        palette.interactive(), QSize(iconSide, iconSide), devicePixelRatioF()));
+    _workplace->setStyleSheet(
+        QStringLiteral("QPushButton#presenceWorkplace { background: transparent; border: 1px "
+                       "solid %1; border-radius: 14px; padding: 0; }")
+            .arg(border.name()));
+    _workplace->setMinimumHeight(_pickable ? 44 : 28);
+    _workplace->setFocusPolicy(_pickable ? Qt::StrongFocus : Qt::NoFocus);
+    _workplace->setCursor(_pickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    _workplace->setAccessibleName(_pickable
+            ? QStringLiteral("Arbeitsplatz %1, zum Ändern antippen").arg(_workplaceText)
+            : QStringLiteral("Arbeitsplatz %1").arg(_workplaceText));
 }
 
 void PresenceBadge::changeEvent(QEvent *event)
 {
     // A new theme: the colours are applied when the content is set.
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
-        setStatus(_status, _workplace->text());
+        setStatus(_status, _workplaceText);
     QWidget::changeEvent(event);
 }

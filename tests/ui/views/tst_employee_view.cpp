@@ -2,6 +2,7 @@
 #include "ui/views/action_button.h"
 #include "ui/views/avatar.h"
 #include "ui/views/employee_view.h"
+#include "ui/views/open_punch_notice.h"
 #include "ui/views/punch_options.h"
 
 #include <QApplication>
@@ -40,6 +41,9 @@ private Q_SLOTS:
     void buttonsShowWhatIsPossible();
     void runningBookingDisablesEverything();
     void tapsReachTheSignals();
+    void furtherButtonsFollowWhatIsOfferedAndFillTheirRows();
+    void openPunchNoticeNamesWhatIsMissing_data();
+    void openPunchNoticeNamesWhatIsMissing();
     void buttonHeightsFitTheArea_data();
     void buttonHeightsFitTheArea();
     void avatarFallsBackToInitials();
@@ -123,6 +127,98 @@ void TestEmployeeView::runningBookingDisablesEverything()
     QVERIFY(button(view, "punchCome")->isBusy());
     QVERIFY(!button(view, "punchLeave")->isBusy());
     QVERIFY(!button(view, "doneButton")->isBusy());
+}
+
+void TestEmployeeView::furtherButtonsFollowWhatIsOfferedAndFillTheirRows()
+{
+    using Further = EmployeeView::Further;
+    EmployeeView view;
+    view.resize(1000, 760);
+    view.setEmployee(anna(), {}, {});
+    view.setStatus(statusIn(1), {});
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy further(&view, &EmployeeView::furtherRequested);
+
+    // "Fertig" alone takes its whole row instead of a quarter of it.
+    QVERIFY(!button(view, "weekButton")->isVisible());
+    QWidget *done = button(view, "doneButton");
+    QTRY_COMPARE(done->width(), done->parentWidget()->width());
+
+    view.setFurther({ Further::account, Further::week, Further::month, Further::pastEntry,
+        Further::presenceBoard });
+    for (const char *name : { "accountButton", "weekButton", "monthButton", "pastEntryButton",
+             "presenceBoardButton", "doneButton" }) {
+        QTRY_VERIFY2(button(view, name)->isVisible(), name);
+    }
+    // Four in the first row, the last two share the second one.
+    QTRY_COMPARE(button(view, "presenceBoardButton")->width(), button(view, "doneButton")->width());
+    QVERIFY(button(view, "doneButton")->width() > button(view, "accountButton")->width() * 3 / 2);
+
+    // A button taken away and offered again is the same one, still working.
+    view.setFurther({ Further::month });
+    QTRY_VERIFY(!button(view, "weekButton")->isVisible());
+    view.setFurther({ Further::week, Further::month });
+    QTRY_VERIFY(button(view, "weekButton")->isVisible());
+    QTest::mouseClick(button(view, "weekButton"), Qt::LeftButton);
+    QCOMPARE(further.size(), 1);
+    QCOMPARE(further.first().first().value<Further>(), Further::week);
+
+    view.setPending(TerminalButton::week);
+    QVERIFY(button(view, "weekButton")->isBusy());
+    QVERIFY(!button(view, "monthButton")->isEnabled());
+    QVERIFY(!button(view, "monthButton")->isBusy());
+}
+
+void TestEmployeeView::openPunchNoticeNamesWhatIsMissing_data()
+{
+    QTest::addColumn<QList<QJsonObject>>("pairs");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("line");
+    const QJsonObject work{ { QStringLiteral("worktimestamp_pair_nr"), QStringLiteral("{P1}") },
+        { QStringLiteral("itemdate"), QStringLiteral("2026-03-09T00:00:00") },
+        { QStringLiteral("fromtime"), QStringLiteral("2026-03-09T07:45:00") },
+        { QStringLiteral("stampmode"), 0 } };
+    QJsonObject pause = work;
+    pause.insert(QStringLiteral("stampmode"), 1);
+    QJsonObject undated = work;
+    undated.remove(QStringLiteral("itemdate"));
+    QJsonObject noStart = work;
+    noStart.remove(QStringLiteral("fromtime"));
+    QTest::newRow("punch-out") << QList<QJsonObject>{ work } << QStringLiteral("Ausstempeln fehlt")
+                               << QStringLiteral("Montag, 09.03.2026, eingestempelt um 07:45 Uhr");
+    QTest::newRow("end of break") << QList<QJsonObject>{ pause }
+                                  << QStringLiteral("Pausenende fehlt")
+                                  << QStringLiteral("Montag, 09.03.2026, Pause ab 07:45 Uhr");
+    QTest::newRow("three") << QList<QJsonObject>{ work, pause, work }
+                           << QStringLiteral("3 unvollständige Buchungen")
+                           << QStringLiteral("Montag, 09.03.2026, eingestempelt um 07:45 Uhr");
+    QTest::newRow("no day") << QList<QJsonObject>{ undated } << QStringLiteral("Ausstempeln fehlt")
+                            << QStringLiteral("Eine Buchung wurde nie beendet.");
+    QTest::newRow("no start") << QList<QJsonObject>{ noStart }
+                              << QStringLiteral("Ausstempeln fehlt")
+                              << QStringLiteral("Montag, 09.03.2026, eingestempelt um ? Uhr");
+}
+
+void TestEmployeeView::openPunchNoticeNamesWhatIsMissing()
+{
+    QFETCH(QList<QJsonObject>, pairs);
+    QFETCH(QString, title);
+    QFETCH(QString, line);
+    QList<WorktimestampPair> open;
+    for (const QJsonObject &pair : pairs)
+        open.append(WorktimestampPair::fromJson(pair));
+    OpenPunchNotice notice;
+    notice.setPairs(open, false);
+    QCOMPARE(notice.findChild<QLabel *>(QStringLiteral("openPunchTitle"))->text(), title);
+    QCOMPARE(notice.findChild<QLabel *>(QStringLiteral("openPunchLine"))->text(), line);
+    QStringList corrected;
+    connect(&notice, &OpenPunchNotice::correctRequested, this,
+        [&corrected](const WorktimestampPair &pair) { corrected.append(pair.pairNr()); });
+    notice.show();
+    QTest::mouseClick(
+        notice.findChild<QWidget *>(QStringLiteral("openPunchCorrect")), Qt::LeftButton);
+    QCOMPARE(corrected, QStringList{ open.first().pairNr() });
 }
 
 void TestEmployeeView::tapsReachTheSignals()

@@ -1,0 +1,185 @@
+#include "demo_terminal.h"
+#include "ui/session/employee_actions.h"
+#include "ui/terminal_page.h"
+#include "ui/theme/terminal_theme.h"
+#include "ui/views/action_button.h"
+#include "ui/views/numpad_key.h"
+#include "ui/views/open_punch_notice.h"
+#include "ui/widgets/day_balance_line.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <ctime>
+
+using namespace std::chrono_literals;
+
+/// What the terminal screen loads about an identified employee besides the status, and
+/// where its controls stay while texts and banners come and go; against the stand-in with
+/// the demo company.
+class TestEmployeeFacts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void dayBalanceTexts_data();
+    void dayBalanceTexts();
+    void leaveShowsTheDayBalanceForAMoment();
+    void factsOfTheEmployeeBeforeNeverReachTheNext();
+    void noticeAndPhotoOfTheEmployeeShown();
+    void controlsKeepTheirPlaceWhenBannersAndTextsChange();
+
+private:
+    TerminalPageState &state() { return _terminal->state(); }
+    void identify(int staffNumber)
+    {
+        _terminal->typeAndEnter(QString::number(staffNumber));
+        QVERIFY(_terminal->waitForEmployee(staffNumber));
+    }
+    QRect placeOf(const char *name) const
+    {
+        QWidget *widget = _terminal->child(name);
+        return widget ? QRect(widget->mapTo(&_terminal->page(), QPoint()), widget->size())
+                      : QRect();
+    }
+
+    std::unique_ptr<DemoTerminal> _terminal;
+};
+
+void TestEmployeeFacts::initTestCase()
+{
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    TerminalTheme::build(AppTheme::dark).applyTo(*qApp);
+}
+
+void TestEmployeeFacts::init()
+{
+    QString error;
+    _terminal = DemoTerminal::start(DemoTerminal::wednesdayNoon(), &error);
+    QVERIFY2(_terminal, qPrintable(error));
+}
+
+void TestEmployeeFacts::cleanup()
+{
+    _terminal.reset();
+}
+
+void TestEmployeeFacts::dayBalanceTexts_data()
+{
+    QTest::addColumn<double>("actual");
+    QTest::addColumn<double>("overtime");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("on target") << 8.0 << 0.0
+                               << QStringLiteral("Heute genau die Sollzeit erreicht: 8:00 Std.");
+    QTest::newRow("over") << 9.25 << 1.25
+                          << QStringLiteral(
+                                 "Heute 9:15 Std. gearbeitet — 1:15 Std. über der Sollzeit.");
+    QTest::newRow("half an hour under")
+        << 7.5 << -0.5
+        << QStringLiteral("Heute 7:30 Std. gearbeitet — 0:30 Std. unter der Sollzeit.");
+}
+
+void TestEmployeeFacts::dayBalanceTexts()
+{
+    QFETCH(double, actual);
+    QFETCH(double, overtime);
+    QFETCH(QString, text);
+    QCOMPARE(EmployeeActions::dayBalanceText(actual, overtime), text);
+}
+
+void TestEmployeeFacts::leaveShowsTheDayBalanceForAMoment()
+{
+    QVERIFY(_terminal->open(_terminal->baseSettings()));
+    identify(4711);
+    QVERIFY(_terminal->tap("punchCome"));
+    QVERIFY(_terminal->waitForFeedback());
+    QVERIFY(!state().dayBalance());
+
+    _terminal->clock().advance(2h);
+    QVERIFY(_terminal->tap("punchLeave"));
+    QVERIFY(_terminal->waitForFeedback());
+    QTRY_VERIFY(state().dayBalance().has_value());
+    QVERIFY2(state().dayBalance()->startsWith(QStringLiteral("Heute 2:00 Std. gearbeitet — ")),
+        qPrintable(*state().dayBalance()));
+    auto *line = _terminal->page().findChild<DayBalanceLine *>(QStringLiteral("dayBalance"));
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), *state().dayBalance());
+
+    auto *timer = state().findChild<QTimer *>(QStringLiteral("dayBalanceTimer"));
+    QCOMPARE(timer->interval(), 3000);
+    timer->start(1ms);
+    QTRY_VERIFY(!state().dayBalance());
+    QVERIFY(!line->isVisible());
+    // The booking's message stays for its own time.
+    QVERIFY(state().feedback().has_value());
+}
+
+void TestEmployeeFacts::factsOfTheEmployeeBeforeNeverReachTheNext()
+{
+    QVERIFY(_terminal->open(_terminal->baseSettings().withShowPhoto(true)));
+    // Anna's photo and a notice about her day arrive only after she has gone.
+    _terminal->server().script(QStringLiteral("UserGetPhoto"), SimScript::delayed(600ms).once());
+    _terminal->server().script(QStringLiteral("WTWorktimemodelIsWorkday"),
+        SimScript::answer(200, R"({"jsonrpc":"2.0","id":1,"result":false})").once());
+    _terminal->server().script(
+        QStringLiteral("WTWorkmodelCheckCanWorkOnHolidays"), SimScript::delayed(600ms).once());
+    identify(4711);
+    QVERIFY(_terminal->returnToNumberEntry());
+    identify(1002);
+
+    QTest::qWait(1200);
+    QCOMPARE(state().employee()->persnr(), 1002);
+    QVERIFY(state().photoBytes().isEmpty());
+    QVERIFY(!state().todayNote());
+    QVERIFY(!_terminal->child("dayNotice")->isVisible());
+}
+
+void TestEmployeeFacts::noticeAndPhotoOfTheEmployeeShown()
+{
+    QVERIFY(_terminal->open(_terminal->baseSettings().withShowPhoto(true)));
+    _terminal->server().script(QStringLiteral("WTWorktimemodelIsWorkday"),
+        SimScript::answer(200, R"({"jsonrpc":"2.0","id":1,"result":false})").once());
+    identify(4711);
+    QTRY_VERIFY(!state().photoBytes().isEmpty());
+    QTRY_COMPARE(state().todayNote().value_or(QString()),
+        QStringLiteral("Heute ist laut Arbeitszeitmodell kein Arbeitstag."));
+    QVERIFY(_terminal->child("dayNotice")->isVisible());
+}
+
+void TestEmployeeFacts::controlsKeepTheirPlaceWhenBannersAndTextsChange()
+{
+    QVERIFY(_terminal->open(_terminal->baseSettings()));
+    QTest::qWait(200);
+    const QRect keyBefore = placeOf("numpadKey5");
+    QVERIFY(keyBefore.isValid());
+    // An error banner on the number entry.
+    _terminal->typeAndEnter(QStringLiteral("4712"));
+    QVERIFY2(_terminal->waitForFeedback(), qPrintable(state().input()));
+    QCOMPARE(placeOf("numpadKey5"), keyBefore);
+
+    QTest::mouseClick(_terminal->child("numpadClear"), Qt::LeftButton);
+    identify(4711);
+    // After the notices that load with the employee.
+    QTest::qWait(300);
+    const QRect comeBefore = placeOf("punchCome");
+    const QRect doneBefore = placeOf("doneButton");
+    QVERIFY(comeBefore.isValid());
+    // A long message with a detail under the buttons.
+    state().session().setFeedback(TerminalFeedback(FeedbackKind::error,
+        QStringLiteral("Der Server hat die Anfrage nicht beantwortet, die Buchung wird "
+                       "gespeichert und später gesendet."),
+        QStringLiteral("Zeitüberschreitung nach 15 Sekunden beim Aufruf WTPunchIn.")));
+    QTest::qWait(100);
+    QCOMPARE(placeOf("punchCome"), comeBefore);
+    QCOMPARE(placeOf("doneButton"), doneBefore);
+}
+
+QTEST_MAIN(TestEmployeeFacts)
+#include "tst_employee_facts.moc"
