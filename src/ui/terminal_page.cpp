@@ -29,6 +29,17 @@ constexpr int kMaxFeedbackWidthOnEntry = 720;
 /// is none, so that a message does not move the field and the keys.
 constexpr int kFeedbackSlotOnEntry = 120;
 
+/// The further buttons of the employee view that the settings offer.
+QList<EmployeeView::Further> furtherOffered(const TerminalSettings &settings)
+{
+    QList<EmployeeView::Further> offered;
+    if (settings.showCorrectionButton())
+        offered.append(EmployeeView::Further::pastEntry);
+    if (settings.presenceBoardEnabled())
+        offered.append(EmployeeView::Further::presenceBoard);
+    return offered;
+}
+
 } // namespace
 
 TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &services,
@@ -163,6 +174,27 @@ void TerminalPage::_buildEmployeeView()
     _views->addWidget(_employee);
     connect(_employee, &EmployeeView::punchRequested, _state, &TerminalPageState::punch);
     connect(_employee, &EmployeeView::doneRequested, _state, &TerminalPageState::resetSession);
+    connect(_employee, &EmployeeView::furtherRequested, this, &TerminalPage::_openFurther);
+    connect(_employee, &EmployeeView::openPairCorrectionRequested, _state,
+        &TerminalPageState::correctOpenPair);
+    connect(_employee, &EmployeeView::workplacePickRequested, _state,
+        &TerminalPageState::pickWorkplace);
+}
+
+void TerminalPage::_openFurther(EmployeeView::Further action)
+{
+    switch (action) {
+    case EmployeeView::Further::pastEntry:
+        _state->addPastEntry();
+        return;
+    case EmployeeView::Further::presenceBoard:
+        _state->showPresenceBoard();
+        return;
+    case EmployeeView::Further::account:
+    case EmployeeView::Further::week:
+    case EmployeeView::Further::month:
+        return;
+    }
 }
 
 void TerminalPage::_buildDimmedScreen()
@@ -198,6 +230,8 @@ void TerminalPage::_refresh()
         }
         _employee->setStatus(state.status(), state.activeWorkplaceName());
         _employee->setPending(state.pendingButton());
+        _employee->setFurther(furtherOffered(settings));
+        _employee->setWorkplacePickable(state.canPickWorkplace());
         _employee->setTodayNote(state.todayNote());
         _employee->setOpenPairs(state.openPairs(), state.correctingPair());
         const bool running = state.status() && state.status()->hasOpenStamp();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/terminal_page_state.h"
+#include "ui/views/employee_view.h"
 
 #include <QWidget>
 
@@ -41,6 +42,7 @@ protected:
 private:
     void _buildEmployeeView();
     void _buildDimmedScreen();
+    void _openFurther(EmployeeView::Further action);
     void _refresh();
     void _refreshFeedback();
     void _refreshClock();

@@ -5,6 +5,7 @@
 #include "services/connection_monitor.h"
 #include "services/punch_queue.h"
 #include "services/terminal_services.h"
+#include "ui/widgets/overlay_dialog.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -34,7 +35,7 @@ TerminalPageState::TerminalPageState(
     , _services(services)
     , _session(new TerminalSession(sessionContext(services), this))
     , _actions(new TerminalActions(services, *_session, options.dialogParent, this))
-    , _employeeActions(new EmployeeActions(services, *_session, this))
+    , _employeeActions(new EmployeeActions(services, *_session, options.dialogParent, this))
     , _admin(nullptr)
 {
     AdminFlow::Options admin;
@@ -45,6 +46,20 @@ TerminalPageState::TerminalPageState(
     admin.startupCheck = std::move(options.startupCheck);
     _admin = new AdminFlow(settings, services, *_session, std::move(admin), this);
 
+    // The session's end closes the panels still open, the newest first.
+    _session->setPanelCloser([parent = QPointer<QWidget>(options.dialogParent)] {
+        if (!parent) {
+            return false;
+        }
+        const QList<OverlayDialog *> dialogs = parent->window()->findChildren<OverlayDialog *>();
+        for (auto dialog = dialogs.crbegin(); dialog != dialogs.crend(); ++dialog) {
+            if ((*dialog)->isVisible()) {
+                (*dialog)->reject();
+                return true;
+            }
+        }
+        return false;
+    });
     connect(_actions, &TerminalActions::employeeShown, _employeeActions,
         &EmployeeActions::employeeShown);
     connect(

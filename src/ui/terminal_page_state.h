@@ -138,6 +138,10 @@ public:
     void clearInput() { _session->clearInput(); }
     void identify() { _actions->identify(); }
     void punch(PunchAction action) { _actions->punch(action); }
+    void pickWorkplace() { _employeeActions->pickWorkplace(); }
+    void correctOpenPair(const WorktimestampPair &pair) { _employeeActions->correctOpenPair(pair); }
+    void addPastEntry() { _employeeActions->addPastEntry(); }
+    void showPresenceBoard() { _employeeActions->showPresenceBoard(); }
     void resetSession() { _session->resetSession(); }
     void touch() { _session->touch(); }
     void wake() { _session->wake(); }

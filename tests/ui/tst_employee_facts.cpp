@@ -1,4 +1,8 @@
 #include "demo_terminal.h"
+#include "services/loading_monitor.h"
+#include "ui/panels/open_punch_dialog.h"
+#include "ui/panels/presence_board_dialog.h"
+#include "ui/panels/time_picker_dialog.h"
 #include "ui/session/employee_actions.h"
 #include "ui/terminal_page.h"
 #include "ui/theme/terminal_theme.h"
@@ -9,7 +13,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 
 #include <ctime>
@@ -34,13 +41,28 @@ private Q_SLOTS:
     void factsOfTheEmployeeBeforeNeverReachTheNext();
     void noticeAndPhotoOfTheEmployeeShown();
     void controlsKeepTheirPlaceWhenBannersAndTextsChange();
+    void forgottenPunchOutIsClosedFromTheNotice();
+    void sessionEndClosesThePresenceBoard();
 
 private:
+    template <typename Dialog>
+    Dialog *shown() const
+    {
+        for (Dialog *dialog : _terminal->page().findChildren<Dialog *>()) {
+            if (dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
     TerminalPageState &state() { return _terminal->state(); }
     void identify(int staffNumber)
     {
         _terminal->typeAndEnter(QString::number(staffNumber));
         QVERIFY(_terminal->waitForEmployee(staffNumber));
+    }
+    bool timerActive(const char *name)
+    {
+        return state().findChild<QTimer *>(QLatin1String(name))->isActive();
     }
     QRect placeOf(const char *name) const
     {
@@ -179,6 +201,58 @@ void TestEmployeeFacts::controlsKeepTheirPlaceWhenBannersAndTextsChange()
     QTest::qWait(100);
     QCOMPARE(placeOf("punchCome"), comeBefore);
     QCOMPARE(placeOf("doneButton"), doneBefore);
+}
+
+void TestEmployeeFacts::forgottenPunchOutIsClosedFromTheNotice()
+{
+    QVERIFY(_terminal->open(_terminal->baseSettings()));
+    identify(4711);
+    // The demo company's Anna forgot to punch out on one of the last days.
+    QTRY_VERIFY(!state().openPairs().isEmpty());
+    const int open = int(state().openPairs().size());
+    QWidget *correct = _terminal->child("openPunchNoticeCorrect");
+    QTRY_VERIFY(correct->isVisible());
+    QTest::mouseClick(correct, Qt::LeftButton);
+    OpenPunchDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = shown<OpenPunchDialog>()));
+    QVERIFY(!timerActive("resetTimer"));
+
+    auto *time = dialog->findChild<QPushButton *>(QStringLiteral("openPunchTime"));
+    QTest::mouseClick(time, Qt::LeftButton);
+    TimePickerDialog *picker = nullptr;
+    QTRY_VERIFY((picker = dialog->findChild<TimePickerDialog *>()) && picker->isVisible());
+    auto *edit = picker->findChild<QTimeEdit *>(QStringLiteral("timePickerEdit"));
+    QTest::keyClicks(edit, QStringLiteral("1630"));
+    const QPointer<TimePickerDialog> pickerOpen(picker);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!pickerOpen);
+    QTest::mouseClick(
+        dialog->findChild<QPushButton *>(QStringLiteral("openPunchSubmit")), Qt::LeftButton);
+
+    QVERIFY(_terminal->waitForFeedback());
+    QCOMPARE(state().feedback()->message(), QStringLiteral("Die Zeit wurde nachgetragen."));
+    QCOMPARE(state().openPairs().size(), open - 1);
+    QVERIFY(!state().correctingPair());
+    QVERIFY(timerActive("resetTimer"));
+    const auto finalized
+        = _terminal->server().requestsFor(QStringLiteral("WTWorktimestampPairFinalizeTilltime"));
+    QCOMPARE(finalized.size(), 1);
+    QVERIFY2(finalized.first().body.contains("16:30:00"), finalized.first().body.constData());
+}
+
+void TestEmployeeFacts::sessionEndClosesThePresenceBoard()
+{
+    QVERIFY(_terminal->open(_terminal->baseSettings().withPresenceBoardEnabled(true)));
+    identify(4711);
+    QVERIFY(_terminal->tap("presenceBoardButton"));
+    QTRY_VERIFY(shown<PresenceBoardDialog>());
+    QCOMPARE(state().session().openPanels(), 1);
+    QTRY_VERIFY(!state().loading().isLoading());
+
+    state().resetSession();
+    QTRY_VERIFY(!shown<PresenceBoardDialog>());
+    QCOMPARE(state().session().openPanels(), 0);
+    QVERIFY(!state().employee());
 }
 
 QTEST_MAIN(TestEmployeeFacts)

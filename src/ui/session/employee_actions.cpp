@@ -5,9 +5,17 @@
 #include "services/corrections.h"
 #include "services/day_notices.h"
 #include "services/employee_photo_service.h"
+#include "services/entry_check.h"
+#include "services/loading_monitor.h"
+#include "services/punch_service.h"
 #include "services/terminal_services.h"
 #include "services/time_account.h"
 #include "services/workplace_service.h"
+#include "ui/panels/open_punch_dialog.h"
+#include "ui/panels/past_entry_dialog.h"
+#include "ui/panels/past_entry_lookups.h"
+#include "ui/panels/presence_board_dialog.h"
+#include "ui/panels/workplace_picker.h"
 #include "ui/session/terminal_session.h"
 #include "ui/terminal_feedback.h"
 #include "util/detached_task.h"
@@ -17,10 +25,11 @@
 #include <cmath>
 
 EmployeeActions::EmployeeActions(
-    TerminalServices &services, TerminalSession &session, QObject *parent)
+    TerminalServices &services, TerminalSession &session, QWidget *dialogParent, QObject *parent)
     : QObject(parent)
     , _services(services)
     , _session(session)
+    , _dialogParent(dialogParent)
 { }
 
 void EmployeeActions::loadWorkplaces()
@@ -51,6 +60,26 @@ void EmployeeActions::punchBooked(
 void EmployeeActions::changeWorkplace(const Workplace &workplace)
 {
     DetachedTask::run(_changeWorkplace(workplace));
+}
+
+void EmployeeActions::pickWorkplace()
+{
+    DetachedTask::run(_pickWorkplace());
+}
+
+void EmployeeActions::correctOpenPair(const WorktimestampPair &pair)
+{
+    DetachedTask::run(_correctOpenPair(pair));
+}
+
+void EmployeeActions::addPastEntry()
+{
+    DetachedTask::run(_addPastEntry());
+}
+
+void EmployeeActions::showPresenceBoard()
+{
+    DetachedTask::run(_showPresenceBoard());
 }
 
 QString EmployeeActions::dayBalanceText(double actualHours, double overtimeHours)
@@ -221,4 +250,150 @@ QCoro::Task<void> EmployeeActions::_workplaceChangeAction()
     _session.setActiveWorkplaceNr(change.workplace.workplaceNr());
     _session.setFeedback(
         TerminalFeedback(FeedbackKind::success, QStringLiteral("Arbeitsplatz: %1").arg(name)));
+}
+
+QCoro::Task<void> EmployeeActions::_pickWorkplace()
+{
+    if (!_session.employee() || !_dialogParent) {
+        co_return;
+    }
+    QPointer<EmployeeActions> self(this);
+    _session.stopReset();
+    const std::optional<Workplace> chosen = co_await WorkplacePicker::ask(
+        _dialogParent, _session.activeWorkplaceNr(), _session.workplaces());
+    if (!self) {
+        co_return;
+    }
+    if (chosen) {
+        changeWorkplace(*chosen);
+    } else {
+        _session.armSessionTimeout();
+    }
+}
+
+QCoro::Task<void> EmployeeActions::_correctOpenPair(WorktimestampPair pair)
+{
+    const std::optional<Employee> employee = _session.employee();
+    if (!employee || !_dialogParent) {
+        co_return;
+    }
+    QPointer<EmployeeActions> self(this);
+    _session.stopReset();
+    const std::optional<QDateTime> time = co_await OpenPunchDialog::ask(_dialogParent, pair);
+    if (!self) {
+        co_return;
+    }
+    if (time && _isShown(*employee)) {
+        _session.setCorrectingPair(true);
+        _runningFinalize = Finalize{ *employee, pair, *time };
+        const TerminalSession::GuardedAction finalize = [this] { return _finalizeAction(); };
+        co_await _session.guard(finalize);
+        if (!self) {
+            co_return;
+        }
+        _session.setCorrectingPair(false);
+    }
+    _session.armSessionTimeout();
+}
+
+QCoro::Task<void> EmployeeActions::_finalizeAction()
+{
+    const Finalize finalize = *_runningFinalize;
+    const QString userNr = finalize.employee.userNr();
+    QPointer<EmployeeActions> self(this);
+    co_await _services.corrections().finalizeOpenPair(userNr, finalize.pair, finalize.time);
+    if (!self) {
+        co_return;
+    }
+    _services.log().write(LogCategory::punch,
+        QStringLiteral("Ausstempeln nachgetragen: %1").arg(PunchService::stampTime(finalize.time)),
+        finalize.employee.logLabel());
+    UserStatus status = co_await _services.punch().loadStatus(userNr);
+    if (!self || !_isShown(finalize.employee)) {
+        co_return;
+    }
+    _session.setStatus(std::move(status));
+    _session.removeOpenPair(finalize.pair.pairNr());
+    _session.setFeedback(
+        TerminalFeedback(FeedbackKind::success, QStringLiteral("Die Zeit wurde nachgetragen.")));
+}
+
+QCoro::Task<void> EmployeeActions::_addPastEntry()
+{
+    const std::optional<Employee> employee = _session.employee();
+    if (!employee || !_dialogParent) {
+        co_return;
+    }
+    QPointer<EmployeeActions> self(this);
+    _session.stopReset();
+    const std::optional<PastEntry> entry = co_await PastEntryDialog::ask(_dialogParent,
+        employee->name(),
+        PastEntryLookups::of(_services.corrections(), _services.dayNotices(), employee->userNr()),
+        _services.clock());
+    if (!self) {
+        co_return;
+    }
+    if (entry && _isShown(*employee)) {
+        _session.setPendingButton(TerminalButton::correction);
+        _runningPastEntry = PastEntryBooking{ *employee, *entry };
+        const TerminalSession::GuardedAction book = [this] { return _pastEntryAction(); };
+        co_await _session.guard(book);
+        if (!self) {
+            co_return;
+        }
+        _session.setPendingButton(std::nullopt);
+    }
+    _session.armSessionTimeout();
+}
+
+QCoro::Task<void> EmployeeActions::_pastEntryAction()
+{
+    const PastEntryBooking booking = *_runningPastEntry;
+    const PastEntry &entry = booking.entry;
+    const QString userNr = booking.employee.userNr();
+    QPointer<EmployeeActions> self(this);
+    co_await _services.corrections().addPastEntry(userNr, entry);
+    if (!self) {
+        co_return;
+    }
+    const QDate &day = entry.day;
+    _services.log().write(LogCategory::punch,
+        QStringLiteral("Arbeitszeit nachgetragen: %1.%2.%3 %4 – %5")
+            .arg(day.day())
+            .arg(day.month())
+            .arg(day.year())
+            .arg(EntryCheck::formatTimeOfDay(entry.start), EntryCheck::formatTimeOfDay(entry.end)),
+        booking.employee.logLabel());
+    UserStatus status = co_await _services.punch().loadStatus(userNr);
+    if (!self || !_isShown(booking.employee)) {
+        co_return;
+    }
+    std::chrono::minutes net = entry.end - entry.start;
+    if (entry.breakStart && entry.breakEnd) {
+        net -= *entry.breakEnd - *entry.breakStart;
+    }
+    _session.setStatus(std::move(status));
+    _session.setFeedback(TerminalFeedback(FeedbackKind::success,
+        QStringLiteral("Nachtrag gebucht: %1 am %2.%3.")
+            .arg(EntryCheck::formatSpan(net))
+            .arg(day.day())
+            .arg(day.month())));
+}
+
+QCoro::Task<void> EmployeeActions::_showPresenceBoard()
+{
+    const std::optional<Employee> employee = _session.employee();
+    if (!employee || !_dialogParent) {
+        co_return;
+    }
+    _services.log().write(
+        LogCategory::identify, QStringLiteral("Anwesenheitstafel geöffnet"), employee->logLabel());
+    _session.armSessionTimeout();
+    QPointer<EmployeeActions> self(this);
+    // Counted as open until it is closed, so that the session's end closes it.
+    _session.panelOpened();
+    co_await PresenceBoardDialog::show(_dialogParent, _services.employees(), _services.loading());
+    if (self) {
+        _session.panelClosed();
+    }
 }

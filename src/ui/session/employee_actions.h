@@ -3,11 +3,16 @@
 #include "api/employee.h"
 #include "api/user_status.h"
 #include "api/workplace.h"
+#include "api/worktimestamp_pair.h"
+#include "services/past_entry.h"
 #include "services/punch_action.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <optional>
 
@@ -27,8 +32,9 @@ class EmployeeActions : public QObject
     Q_OBJECT
 
 public:
-    EmployeeActions(
-        TerminalServices &services, TerminalSession &session, QObject *parent = nullptr);
+    /// `dialogParent` is where the dialogs and panels open.
+    EmployeeActions(TerminalServices &services, TerminalSession &session, QWidget *dialogParent,
+        QObject *parent = nullptr);
 
     /// The server's workplaces, once at start; a failure keeps the list as it was.
     void loadWorkplaces();
@@ -40,6 +46,14 @@ public:
         PunchAction action, const Employee &employee, const std::optional<UserStatus> &after);
     /// Moves the running stamp of the employee shown to that workplace.
     void changeWorkplace(const Workplace &workplace);
+    /// The workplace picker, then the change to the workplace chosen.
+    void pickWorkplace();
+    /// The open-punch dialog for that pair, then its end booked.
+    void correctOpenPair(const WorktimestampPair &pair);
+    /// The past-entry dialog, then the working time booked.
+    void addPastEntry();
+    /// "Wer ist da?".
+    void showPresenceBoard();
 
     /// The balance line of a day's total, for the hours worked and over or under the target.
     static QString dayBalanceText(double actualHours, double overtimeHours);
@@ -53,6 +67,13 @@ private:
     QCoro::Task<void> _showDayBalance(Employee employee);
     QCoro::Task<void> _changeWorkplace(Workplace workplace);
     QCoro::Task<void> _workplaceChangeAction();
+    QCoro::Task<void> _pickWorkplace();
+    QCoro::Task<void> _correctOpenPair(WorktimestampPair pair);
+    QCoro::Task<void> _finalizeAction();
+    QCoro::Task<void> _addPastEntry();
+    QCoro::Task<void> _pastEntryAction();
+    QCoro::Task<void> _showPresenceBoard();
+
     /// The same employee is still shown.
     bool _isShown(const Employee &employee) const;
 
@@ -63,7 +84,22 @@ private:
         Workplace workplace;
     };
 
+    struct Finalize
+    {
+        Employee employee;
+        WorktimestampPair pair;
+        QDateTime time;
+    };
+    struct PastEntryBooking
+    {
+        Employee employee;
+        PastEntry entry;
+    };
+
     TerminalServices &_services;
     TerminalSession &_session;
+    QPointer<QWidget> _dialogParent;
     std::optional<WorkplaceChange> _runningChange;
+    std::optional<Finalize> _runningFinalize;
+    std::optional<PastEntryBooking> _runningPastEntry;
 };

@@ -470,7 +470,7 @@ void TerminalSession::_onLoadingChanged()
 
 void TerminalSession::panelOpened()
 {
-    ++_openPanels;
+    _openPanels = qMin(_openPanels + 1, 99);
 }
 
 void TerminalSession::panelClosed()

@@ -138,7 +138,7 @@ EmployeeView::EmployeeView(QWidget *parent)
     QWidget *previous = _come;
     for (QWidget *next :
         QList<QWidget *>{ _leave, _pause, _account, _week, _month, _pastEntry, _presenceBoard,
-            _done, _openPunch->findChild<QWidget *>(QStringLiteral("openPunchCorrect")),
+            _done, _openPunch->findChild<QWidget *>(QStringLiteral("openPunchNoticeCorrect")),
             _workplaceSwitch->findChild<QWidget *>(QStringLiteral("workplaceSwitchButton")) }) {
         setTabOrder(previous, next);
         previous = next;

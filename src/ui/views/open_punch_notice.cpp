@@ -17,12 +17,12 @@ OpenPunchNotice::OpenPunchNotice(QWidget *parent)
     , _title(new QLabel(this))
     , _line(new QLabel(this))
     , _correct(OverlayDialog::actionButton(QStringLiteral("Nachtragen"),
-          QStringLiteral("openPunchCorrect"), QStringLiteral("filled")))
+          QStringLiteral("openPunchNoticeCorrect"), QStringLiteral("filled")))
 {
     setObjectName(QStringLiteral("openPunchNotice"));
     setFillOpacity(0.12);
-    _title->setObjectName(QStringLiteral("openPunchTitle"));
-    _line->setObjectName(QStringLiteral("openPunchLine"));
+    _title->setObjectName(QStringLiteral("openPunchNoticeTitle"));
+    _line->setObjectName(QStringLiteral("openPunchNoticeLine"));
     _line->setWordWrap(true);
     _correct->setMinimumHeight(44);
     QFont bold = _title->font();

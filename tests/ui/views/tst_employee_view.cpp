@@ -210,14 +210,14 @@ void TestEmployeeView::openPunchNoticeNamesWhatIsMissing()
         open.append(WorktimestampPair::fromJson(pair));
     OpenPunchNotice notice;
     notice.setPairs(open, false);
-    QCOMPARE(notice.findChild<QLabel *>(QStringLiteral("openPunchTitle"))->text(), title);
-    QCOMPARE(notice.findChild<QLabel *>(QStringLiteral("openPunchLine"))->text(), line);
+    QCOMPARE(notice.findChild<QLabel *>(QStringLiteral("openPunchNoticeTitle"))->text(), title);
+    QCOMPARE(notice.findChild<QLabel *>(QStringLiteral("openPunchNoticeLine"))->text(), line);
     QStringList corrected;
     connect(&notice, &OpenPunchNotice::correctRequested, this,
         [&corrected](const WorktimestampPair &pair) { corrected.append(pair.pairNr()); });
     notice.show();
     QTest::mouseClick(
-        notice.findChild<QWidget *>(QStringLiteral("openPunchCorrect")), Qt::LeftButton);
+        notice.findChild<QWidget *>(QStringLiteral("openPunchNoticeCorrect")), Qt::LeftButton);
     QCOMPARE(corrected, QStringList{ open.first().pairNr() });
 }
 
