@@ -1,15 +1,20 @@
 // Draws the terminal screen against the stand-in with the demo company and writes the
 // pictures of the documentation: the number entry, the employee view of staff number 4711
-// and the confirmation of her "Kommt", each in a dark and a light theme. She has to be
-// absent at the moment the pictures are taken.
+// with every further button, the confirmation of her "Kommt", and the panels and dialogs she
+// can open, each in a dark and a light theme, at the usual size and at the smallest. She has
+// to be absent at the moment the pictures are taken.
 
 #include "demo_terminal.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/terminal_theme.h"
+#include "ui/widgets/overlay_dialog.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
 #include <QTextStream>
 #include <QTimeZone>
@@ -19,7 +24,14 @@
 namespace {
 
 constexpr int kStaffNumber = 4711;
-const QSize kScreenSize(1280, 800);
+
+struct ScreenSize
+{
+    QSize size;
+    /// Added to the file names; empty for the usual size.
+    const char *suffix;
+};
+const ScreenSize kSizes[] = { { QSize(1280, 800), "" }, { QSize(900, 640), "-small" } };
 
 struct Scheme
 {
@@ -43,6 +55,16 @@ bool settle(DemoTerminal &terminal)
     return answered;
 }
 
+/// The dialog over the screen that it dims, none when no dialog is open.
+OverlayDialog *openDialog(DemoTerminal &terminal)
+{
+    for (OverlayDialog *dialog : terminal.page().findChildren<OverlayDialog *>()) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
 bool save(DemoTerminal &terminal, const QDir &folder, const QString &name)
 {
     if (!settle(terminal)) {
@@ -50,7 +72,18 @@ bool save(DemoTerminal &terminal, const QDir &folder, const QString &name)
         return false;
     }
     const QString path = folder.filePath(name);
-    if (!terminal.page().grab().save(path)) {
+    QPixmap picture = terminal.page().grab();
+    // A dialog is a window of its own over the page: drawn onto the page's picture.
+    if (OverlayDialog *dialog = openDialog(terminal)) {
+        // Its dim replaces what it covers, so it is drawn on its own first.
+        QImage overlay(dialog->size(), QImage::Format_ARGB32_Premultiplied);
+        overlay.fill(Qt::transparent);
+        dialog->render(&overlay, QPoint(), QRegion(), QWidget::DrawChildren);
+        QPainter painter(&picture);
+        painter.drawImage(
+            dialog->geometry().topLeft() - terminal.page().window()->geometry().topLeft(), overlay);
+    }
+    if (!picture.save(path)) {
         printLine(QStringLiteral("Nicht schreibbar: %1").arg(path));
         return false;
     }
@@ -58,8 +91,29 @@ bool save(DemoTerminal &terminal, const QDir &folder, const QString &name)
     return true;
 }
 
-/// The three screens in one scheme; the reason when one of them could not be reached.
-std::optional<QString> shoot(const Scheme &scheme, const QDir &folder)
+/// Opens what the button of the employee view opens, takes its picture and closes it again.
+std::optional<QString> shootDialog(
+    DemoTerminal &terminal, const char *button, const QDir &folder, const QString &name)
+{
+    if (!terminal.tap(button)) {
+        return QStringLiteral("Knopf %1 nicht bedienbar.").arg(QLatin1String(button));
+    }
+    if (!QTest::qWaitFor([&terminal] { return openDialog(terminal) != nullptr; }, 5000)) {
+        return QStringLiteral("%1 öffnet nichts.").arg(QLatin1String(button));
+    }
+    QTest::qWait(500);
+    if (!save(terminal, folder, name)) {
+        return QStringLiteral("Bild nicht gespeichert.");
+    }
+    openDialog(terminal)->reject();
+    if (!QTest::qWaitFor([&terminal] { return openDialog(terminal) == nullptr; }, 5000)) {
+        return QStringLiteral("%1: der Dialog schließt nicht.").arg(QLatin1String(button));
+    }
+    return std::nullopt;
+}
+
+/// The screens in one scheme and size; the reason when one of them could not be reached.
+std::optional<QString> shoot(const Scheme &scheme, const ScreenSize &screen, const QDir &folder)
 {
     QString error;
     // The screen's elapsed times read the wall clock, so the stand-in stands at the present
@@ -74,11 +128,13 @@ std::optional<QString> shoot(const Scheme &scheme, const QDir &folder)
     // Without an emoji font the farewell's symbol would be an empty box.
     const TerminalSettings settings = terminal->baseSettings()
                                           .withThemeName(appThemeName(scheme.theme))
-                                          .withFarewellSymbols(false);
-    if (!terminal->open(settings, kScreenSize)) {
+                                          .withFarewellSymbols(false)
+                                          .withShowCorrectionButton(true)
+                                          .withPresenceBoardEnabled(true);
+    if (!terminal->open(settings, screen.size)) {
         return QStringLiteral("Das Fenster erscheint nicht.");
     }
-    const QString suffix = QLatin1String(scheme.suffix);
+    const QString suffix = QLatin1String(scheme.suffix) + QLatin1String(screen.suffix);
     if (!save(*terminal, folder, QStringLiteral("number-entry-%1.png").arg(suffix))) {
         return QStringLiteral("Bild nicht gespeichert.");
     }
@@ -88,6 +144,16 @@ std::optional<QString> shoot(const Scheme &scheme, const QDir &folder)
     }
     if (!save(*terminal, folder, QStringLiteral("employee-%1.png").arg(suffix))) {
         return QStringLiteral("Bild nicht gespeichert.");
+    }
+    const std::pair<const char *, const char *> dialogs[] = {
+        { "presenceBoardButton", "presence-board" },
+        { "pastEntryButton", "past-entry" },
+    };
+    for (const auto &[button, name] : dialogs) {
+        if (auto failure = shootDialog(*terminal, button, folder,
+                QStringLiteral("%1-%2.png").arg(QLatin1String(name), suffix))) {
+            return failure;
+        }
     }
     if (!terminal->tap("punchCome") || !terminal->waitForFeedback()) {
         return QStringLiteral("\"Kommt\" wurde nicht bestätigt.");
@@ -125,9 +191,11 @@ int main(int argc, char *argv[])
 
     for (const Scheme &scheme :
         { Scheme{ AppTheme::dark, "dark" }, Scheme{ AppTheme::light, "light" } }) {
-        if (const std::optional<QString> failure = shoot(scheme, folder)) {
-            printLine(QStringLiteral("%1 (%2)").arg(*failure, appThemeLabel(scheme.theme)));
-            return 1;
+        for (const ScreenSize &screen : kSizes) {
+            if (const std::optional<QString> failure = shoot(scheme, screen, folder)) {
+                printLine(QStringLiteral("%1 (%2)").arg(*failure, appThemeLabel(scheme.theme)));
+                return 1;
+            }
         }
     }
     return 0;

@@ -103,6 +103,8 @@ EmployeeView::EmployeeView(QWidget *parent)
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->viewport()->setAutoFillBackground(false);
+    // The notices above take height from the buttons when they arrive.
+    _scroll->installEventFilter(this);
     buttons->setAutoFillBackground(false);
 
     auto *column = new QVBoxLayout(this);
@@ -237,6 +239,13 @@ QList<ActionButton *> EmployeeView::_furtherButtons() const
     }
     buttons.append(_done);
     return buttons;
+}
+
+bool EmployeeView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _scroll && event->type() == QEvent::Resize)
+        _applyButtonHeights();
+    return QWidget::eventFilter(watched, event);
 }
 
 void EmployeeView::resizeEvent(QResizeEvent *event)
