@@ -27,3 +27,10 @@ QMap<QDate, DayDetail> DayLookupPlan::weekendDetails() const
         details.insert(day, DayDetail(QString(), std::nullopt, false));
     return details;
 }
+
+QMap<QDate, DayDetail> DayLookupPlan::withWeekends(const QMap<QDate, DayDetail> &details) const
+{
+    QMap<QDate, DayDetail> shown = weekendDetails();
+    shown.insert(details);
+    return shown;
+}

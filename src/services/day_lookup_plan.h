@@ -23,6 +23,8 @@ public:
 
     /// The weekend days as days off ("frei").
     QMap<QDate, DayDetail> weekendDetails() const;
+    /// The weekend days off with `details` over them: what a panel shows of the range.
+    QMap<QDate, DayDetail> withWeekends(const QMap<QDate, DayDetail> &details) const;
 
 private:
     DayLookupPlan() = default;

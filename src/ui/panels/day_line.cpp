@@ -1,0 +1,69 @@
+#include "ui/panels/day_line.h"
+
+#include "format/display_formats.h"
+#include "services/day_reason.h"
+#include "ui/panels/panel_parts.h"
+#include "ui/panels/warning_mark.h"
+#include "ui/theme/screen_metrics.h"
+#include "ui/theme/terminal_palette.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+
+QString DayLine::balanceText(QDate day, QDate today, const std::optional<WorktimeTotal> &total)
+{
+    if (!total)
+        return day > today ? QString() : QStringLiteral("–");
+    return formatHours(total->overtimeHours());
+}
+
+DayLine::DayLine(QDate day, QDate today, const std::optional<WorktimeTotal> &total,
+    const std::optional<DayDetail> &detail, QWidget *parent)
+    : PanelRow(parent)
+{
+    setObjectName(QStringLiteral("dayLine%1").arg(day.day()));
+    const TerminalPalette palette = TerminalPalette::of(parent);
+    const bool phone = ScreenMetrics::isPhone(parent);
+    const bool isToday = day == today;
+    setBottomLine(palette.outline());
+    if (isToday)
+        setFill(palette.surfaceHigh());
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 6, 4, 6);
+    row->setSpacing(6);
+    const QString weekday = QLocale(QLocale::German, QLocale::Germany).dayName(day.dayOfWeek());
+    const QString dayText = phone
+        ? QStringLiteral("%1 %2.%3.").arg(weekday.left(2)).arg(day.day()).arg(day.month())
+        : QStringLiteral("%1  %2").arg(weekday.left(2), formatDate(day));
+    const QColor dayColour = isToday
+        ? palette.interactive()
+        : (day.dayOfWeek() >= 6 ? palette.textMuted() : palette.text());
+    QLabel *dayCell
+        = PanelParts::label(dayText, dayColour, 0, isToday ? QFont::Bold : QFont::Normal, this);
+    dayCell->setObjectName(QStringLiteral("dayLabel"));
+    dayCell->setFixedWidth(phone ? 96 : 150);
+    row->addWidget(dayCell);
+    row->addWidget(new WarningMark(total, phone, this));
+
+    const DayReason reason = DayReason::of(detail, total);
+    QLabel *reasonCell = PanelParts::label(reason.text(),
+        reason.isNoteworthy() ? palette.warning() : palette.textMuted(), 0, QFont::Normal, this);
+    reasonCell->setObjectName(QStringLiteral("reasonLabel"));
+    row->addWidget(reasonCell, 1);
+
+    const int width = phone ? 58 : 82;
+    row->addWidget(
+        PanelParts::numberCell(PanelParts::hoursCell(total, total ? total->actualHours() : 0),
+            palette.text(), QFont::Bold, width, QStringLiteral("actualCell"), this));
+    if (!phone)
+        row->addWidget(
+            PanelParts::numberCell(PanelParts::hoursCell(total, total ? total->targetHours() : 0),
+                palette.text(), QFont::Normal, width, QStringLiteral("dueCell"), this));
+    const std::optional<double> balance
+        = total ? std::optional<double>(total->overtimeHours()) : std::nullopt;
+    row->addWidget(PanelParts::numberCell(balanceText(day, today, total),
+        PanelParts::balanceColour(this, balance), QFont::DemiBold, width,
+        QStringLiteral("balanceCell"), this));
+}
