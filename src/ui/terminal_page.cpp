@@ -33,6 +33,12 @@ constexpr int kFeedbackSlotOnEntry = 120;
 QList<EmployeeView::Further> furtherOffered(const TerminalSettings &settings)
 {
     QList<EmployeeView::Further> offered;
+    if (settings.showAccountButton())
+        offered.append(EmployeeView::Further::account);
+    if (settings.showWeekButton())
+        offered.append(EmployeeView::Further::week);
+    if (settings.showMonthButton())
+        offered.append(EmployeeView::Further::month);
     if (settings.showCorrectionButton())
         offered.append(EmployeeView::Further::pastEntry);
     if (settings.presenceBoardEnabled())
@@ -191,8 +197,13 @@ void TerminalPage::_openFurther(EmployeeView::Further action)
         _state->showPresenceBoard();
         return;
     case EmployeeView::Further::account:
+        _state->showAccount();
+        return;
     case EmployeeView::Further::week:
+        _state->showWeek();
+        return;
     case EmployeeView::Further::month:
+        _state->showMonth();
         return;
     }
 }

@@ -142,6 +142,9 @@ public:
     void correctOpenPair(const WorktimestampPair &pair) { _employeeActions->correctOpenPair(pair); }
     void addPastEntry() { _employeeActions->addPastEntry(); }
     void showPresenceBoard() { _employeeActions->showPresenceBoard(); }
+    void showWeek() { _employeeActions->showWeek(); }
+    void showMonth() { _employeeActions->showMonth(); }
+    void showAccount() { _employeeActions->showAccount(); }
     void resetSession() { _session->resetSession(); }
     void touch() { _session->touch(); }
     void wake() { _session->wake(); }

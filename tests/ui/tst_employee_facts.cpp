@@ -10,6 +10,7 @@
 #include "ui/views/numpad_key.h"
 #include "ui/views/open_punch_notice.h"
 #include "ui/widgets/day_balance_line.h"
+#include "ui/widgets/terminal_panel_frame.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -43,6 +44,9 @@ private Q_SLOTS:
     void controlsKeepTheirPlaceWhenBannersAndTextsChange();
     void forgottenPunchOutIsClosedFromTheNotice();
     void sessionEndClosesThePresenceBoard();
+    void tabReachesTheBookingsFirst();
+    void furtherButtonsOpenTheirPanels_data();
+    void furtherButtonsOpenTheirPanels();
 
 private:
     template <typename Dialog>
@@ -251,6 +255,55 @@ void TestEmployeeFacts::sessionEndClosesThePresenceBoard()
 
     state().resetSession();
     QTRY_VERIFY(!shown<PresenceBoardDialog>());
+    QCOMPARE(state().session().openPanels(), 0);
+    QVERIFY(!state().employee());
+}
+
+void TestEmployeeFacts::tabReachesTheBookingsFirst()
+{
+    QVERIFY(_terminal->open(_terminal->baseSettings()));
+    identify(4711);
+    QVERIFY(_terminal->tap("punchCome"));
+    QVERIFY(_terminal->waitForFeedback());
+    QVERIFY(_terminal->returnToNumberEntry());
+    identify(4711);
+    // Present at a workplace that can be changed, with a day to correct: the pill and the
+    // notice's button can be focused too, but after the bookings.
+    QTRY_VERIFY(state().canPickWorkplace() && !state().openPairs().isEmpty());
+    QTest::qWait(100);
+    QTest::keyClick(&_terminal->page(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("punchLeave"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("punchPause"));
+}
+
+void TestEmployeeFacts::furtherButtonsOpenTheirPanels_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("week") << QStringLiteral("weekButton") << QStringLiteral("weekPanel");
+    QTest::newRow("month") << QStringLiteral("monthButton") << QStringLiteral("monthPanel");
+    QTest::newRow("account") << QStringLiteral("accountButton") << QStringLiteral("accountPanel");
+}
+
+void TestEmployeeFacts::furtherButtonsOpenTheirPanels()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, panel);
+    QVERIFY(_terminal->open(_terminal->baseSettings()));
+    identify(4711);
+    QVERIFY(_terminal->tap(qPrintable(button)));
+    TerminalPanelFrame *frame = nullptr;
+    QTRY_VERIFY((frame = shown<TerminalPanelFrame>()));
+    QVERIFY(frame->findChild<QWidget *>(panel));
+    QCOMPARE(state().session().openPanels(), 1);
+    // Nothing waits under the panel, so that the session can end over it.
+    QVERIFY(!state().pendingButton());
+    // Once the panel's loads are done, the session's end is due again.
+    QTRY_VERIFY(!state().loading().isLoading() && timerActive("resetTimer"));
+
+    state().resetSession();
+    QTRY_VERIFY(!shown<TerminalPanelFrame>());
     QCOMPARE(state().session().openPanels(), 0);
     QVERIFY(!state().employee());
 }

@@ -11,10 +11,12 @@
 #include "services/terminal_services.h"
 #include "services/time_account.h"
 #include "services/workplace_service.h"
+#include "ui/panels/month_panel_presenter.h"
 #include "ui/panels/open_punch_dialog.h"
 #include "ui/panels/past_entry_dialog.h"
 #include "ui/panels/past_entry_lookups.h"
 #include "ui/panels/presence_board_dialog.h"
+#include "ui/panels/week_panel_presenter.h"
 #include "ui/panels/workplace_picker.h"
 #include "ui/session/terminal_session.h"
 #include "ui/terminal_feedback.h"
@@ -80,6 +82,21 @@ void EmployeeActions::addPastEntry()
 void EmployeeActions::showPresenceBoard()
 {
     DetachedTask::run(_showPresenceBoard());
+}
+
+void EmployeeActions::showWeek()
+{
+    DetachedTask::run(_showWeek());
+}
+
+void EmployeeActions::showMonth()
+{
+    DetachedTask::run(_showMonth());
+}
+
+void EmployeeActions::showAccount()
+{
+    DetachedTask::run(_showAccount());
 }
 
 QString EmployeeActions::dayBalanceText(double actualHours, double overtimeHours)
@@ -390,10 +407,124 @@ QCoro::Task<void> EmployeeActions::_showPresenceBoard()
         LogCategory::identify, QStringLiteral("Anwesenheitstafel geöffnet"), employee->logLabel());
     _session.armSessionTimeout();
     QPointer<EmployeeActions> self(this);
-    // Counted as open until it is closed, so that the session's end closes it.
-    _session.panelOpened();
+    _panelOpened();
     co_await PresenceBoardDialog::show(_dialogParent, _services.employees(), _services.loading());
     if (self) {
-        _session.panelClosed();
+        _panelClosed();
+    }
+}
+
+// Counted as open until it is closed, so that the session's end closes it; its closing
+// counts as a touch.
+void EmployeeActions::_panelOpened()
+{
+    _session.panelOpened();
+}
+
+void EmployeeActions::_panelClosed()
+{
+    _session.panelClosed();
+}
+
+QCoro::Task<void> EmployeeActions::_showWeek()
+{
+    const std::optional<Employee> employee = _session.employee();
+    if (!employee || !_dialogParent) {
+        co_return;
+    }
+    QPointer<EmployeeActions> self(this);
+    _session.setPendingButton(TerminalButton::week);
+    _panelLoad = PanelLoad{ *employee, _services.clock().now(), std::nullopt, std::nullopt };
+    const TerminalSession::GuardedAction load = [this] { return _loadWeekAction(); };
+    co_await _session.guard(load);
+    if (!self) {
+        co_return;
+    }
+    // No button waits while the panel is open: the session may end over it.
+    _session.setPendingButton(std::nullopt);
+    const PanelLoad loaded = *_panelLoad;
+    _panelLoad.reset();
+    if (!loaded.week || !_isShown(loaded.employee)) {
+        co_return;
+    }
+    _session.armSessionTimeout();
+    QMap<QString, QString> names;
+    for (const Workplace &workplace : _session.workplaces()) {
+        names.insert(workplace.workplaceNr(), workplace.workplaceName());
+    }
+    _panelOpened();
+    co_await WeekPanelPresenter::show(
+        _dialogParent, _services, loaded.employee, loaded.now, *loaded.week, names);
+    if (self) {
+        _panelClosed();
+    }
+}
+
+QCoro::Task<void> EmployeeActions::_loadWeekAction()
+{
+    const PanelLoad request = *_panelLoad;
+    QPointer<EmployeeActions> self(this);
+    WeekContent week
+        = co_await WeekPanelPresenter::loadCurrent(_services, request.employee, request.now);
+    if (self && _panelLoad) {
+        _panelLoad->week = std::move(week);
+    }
+}
+
+QCoro::Task<void> EmployeeActions::_showMonth()
+{
+    const std::optional<Employee> employee = _session.employee();
+    if (!employee || !_dialogParent) {
+        co_return;
+    }
+    _services.log().write(
+        LogCategory::identify, QStringLiteral("Monatsübersicht geöffnet"), employee->logLabel());
+    _session.armSessionTimeout();
+    QPointer<EmployeeActions> self(this);
+    _panelOpened();
+    co_await MonthPanelPresenter::show(
+        _dialogParent, _services, *employee, _services.clock().now());
+    if (self) {
+        _panelClosed();
+    }
+}
+
+QCoro::Task<void> EmployeeActions::_showAccount()
+{
+    const std::optional<Employee> employee = _session.employee();
+    if (!employee || !_dialogParent) {
+        co_return;
+    }
+    QPointer<EmployeeActions> self(this);
+    _session.setPendingButton(TerminalButton::account);
+    _panelLoad = PanelLoad{ *employee, _services.clock().now(), std::nullopt, std::nullopt };
+    const TerminalSession::GuardedAction load = [this] { return _loadAccountAction(); };
+    co_await _session.guard(load);
+    if (!self) {
+        co_return;
+    }
+    _session.setPendingButton(std::nullopt);
+    const PanelLoad loaded = *_panelLoad;
+    _panelLoad.reset();
+    if (!loaded.account || !_isShown(loaded.employee)) {
+        co_return;
+    }
+    _session.setStatus(loaded.account->status);
+    _session.armSessionTimeout();
+    _panelOpened();
+    co_await AccountPanelPresenter::show(
+        _dialogParent, *loaded.account, _session.activeWorkplaceName());
+    if (self) {
+        _panelClosed();
+    }
+}
+
+QCoro::Task<void> EmployeeActions::_loadAccountAction()
+{
+    const PanelLoad request = *_panelLoad;
+    QPointer<EmployeeActions> self(this);
+    AccountFacts facts = co_await AccountPanelPresenter::load(_services, request.employee);
+    if (self && _panelLoad) {
+        _panelLoad->account = std::move(facts);
     }
 }

@@ -6,6 +6,8 @@
 #include "api/worktimestamp_pair.h"
 #include "services/past_entry.h"
 #include "services/punch_action.h"
+#include "ui/panels/account_panel_presenter.h"
+#include "ui/panels/week_table.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -54,6 +56,12 @@ public:
     void addPastEntry();
     /// "Wer ist da?".
     void showPresenceBoard();
+    /// "Woche": the current week loaded under the guard, then its panel.
+    void showWeek();
+    /// "Monat": the month panel, which loads its data itself.
+    void showMonth();
+    /// "Zeitkonto": a fresh status and the overtime not yet accounted, then the panel.
+    void showAccount();
 
     /// The balance line of a day's total, for the hours worked and over or under the target.
     static QString dayBalanceText(double actualHours, double overtimeHours);
@@ -73,6 +81,13 @@ private:
     QCoro::Task<void> _addPastEntry();
     QCoro::Task<void> _pastEntryAction();
     QCoro::Task<void> _showPresenceBoard();
+    QCoro::Task<void> _showWeek();
+    QCoro::Task<void> _loadWeekAction();
+    QCoro::Task<void> _showMonth();
+    QCoro::Task<void> _showAccount();
+    QCoro::Task<void> _loadAccountAction();
+    void _panelOpened();
+    void _panelClosed();
 
     /// The same employee is still shown.
     bool _isShown(const Employee &employee) const;
@@ -102,4 +117,13 @@ private:
     std::optional<WorkplaceChange> _runningChange;
     std::optional<Finalize> _runningFinalize;
     std::optional<PastEntryBooking> _runningPastEntry;
+    /// What a panel's first load, under the guard, hands to its opening.
+    struct PanelLoad
+    {
+        Employee employee;
+        QDateTime now;
+        std::optional<WeekContent> week;
+        std::optional<AccountFacts> account;
+    };
+    std::optional<PanelLoad> _panelLoad;
 };

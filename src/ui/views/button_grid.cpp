@@ -39,7 +39,9 @@ void ButtonGrid::setButtons(const QList<QWidget *> &buttons, int columns, int ga
         const int row = i / _columns;
         const int inRow = row < fullRows ? _columns : lastCount;
         const int span = _lastRow == LastRow::fillsRow ? fine / inRow : fine / _columns;
-        buttons.at(i)->setParent(this);
+        // Moving a widget that is already here would put it at the end of the Tab order.
+        if (buttons.at(i)->parentWidget() != this)
+            buttons.at(i)->setParent(this);
         grid->addWidget(buttons.at(i), row, (i % _columns) * span, 1, span);
         buttons.at(i)->show();
     }

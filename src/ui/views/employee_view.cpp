@@ -135,16 +135,7 @@ EmployeeView::EmployeeView(QWidget *parent)
     connect(
         _card, &EmployeeCard::workplacePickRequested, this, &EmployeeView::workplacePickRequested);
     _refreshButtons();
-    // The bookings come first for the keyboard as well; the notices' buttons follow the
-    // further buttons.
-    QWidget *previous = _come;
-    for (QWidget *next :
-        QList<QWidget *>{ _leave, _pause, _account, _week, _month, _pastEntry, _presenceBoard,
-            _done, _openPunch->findChild<QWidget *>(QStringLiteral("openPunchNoticeCorrect")),
-            _workplaceSwitch->findChild<QWidget *>(QStringLiteral("workplaceSwitchButton")) }) {
-        setTabOrder(previous, next);
-        previous = next;
-    }
+    _orderTabs();
 }
 
 void EmployeeView::setEmployee(
@@ -209,6 +200,23 @@ void EmployeeView::setWorkplaceSwitch(
 void EmployeeView::setWorkplacePickable(bool pickable)
 {
     _card->setWorkplacePickable(pickable);
+    // Only a control that takes focus can be given its place in the order.
+    _orderTabs();
+}
+
+void EmployeeView::_orderTabs()
+{
+    // The bookings come first for the keyboard as well; the notices' buttons and the
+    // workplace pill follow the further buttons.
+    QWidget *previous = _come;
+    for (QWidget *next :
+        QList<QWidget *>{ _leave, _pause, _account, _week, _month, _pastEntry, _presenceBoard,
+            _done, _openPunch->findChild<QWidget *>(QStringLiteral("openPunchNoticeCorrect")),
+            _workplaceSwitch->findChild<QWidget *>(QStringLiteral("workplaceSwitchButton")),
+            _card->findChild<QWidget *>(QStringLiteral("presenceWorkplace")) }) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 ActionButton *EmployeeView::_furtherButton(Further action) const

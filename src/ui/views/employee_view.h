@@ -80,6 +80,7 @@ protected:
 
 private:
     void _refreshButtons();
+    void _orderTabs();
     ActionButton *_furtherButton(Further action) const;
     QList<ActionButton *> _furtherButtons() const;
     void _applyButtonHeights();
