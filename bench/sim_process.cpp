@@ -16,7 +16,7 @@ SimProcess::~SimProcess()
     }
 }
 
-bool SimProcess::start(const QDateTime &now, QString *error)
+bool SimProcess::start(const QDateTime &now, QString *error, int latencyMs)
 {
     const std::optional<QJsonObject> company = PunchTestSupport::demoCompanyJson(error);
     if (!company) {
@@ -30,11 +30,13 @@ bool SimProcess::start(const QDateTime &now, QString *error)
         return false;
     }
     file.close();
-    // Every request is logged on standard error; unread, it would pile up in this process.
-    _process.setStandardErrorFile(QProcess::nullDevice());
+    // Every request is logged on standard error; unread, it would pile up in this process,
+    // so it goes to a file, where the requests can be counted.
+    _process.setStandardErrorFile(_dir.filePath(QStringLiteral("requests.log")));
     _process.start(QStringLiteral(QVSIM_EXECUTABLE),
         { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--clock-from-stdin"),
-            QStringLiteral("--data"), path });
+            QStringLiteral("--data"), path, QStringLiteral("--latency"),
+            QString::number(latencyMs) });
     if (!_process.waitForStarted()) {
         *error = _process.errorString();
         return false;
@@ -67,4 +69,15 @@ QByteArray SimProcess::readLine(int timeoutMs)
         }
     }
     return _process.readLine().trimmed();
+}
+
+int SimProcess::requestCount() const
+{
+    QFile log(_dir.filePath(QStringLiteral("requests.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    int count = 0;
+    while (!log.atEnd())
+        count += log.readLine().contains(" -> ") ? 1 : 0;
+    return count;
 }

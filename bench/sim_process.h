@@ -17,12 +17,15 @@ public:
     SimProcess &operator=(const SimProcess &) = delete;
 
     /// Starts the stand-in on a free port with its clock at `now` and waits for its address;
-    /// false, with `error` set, when it does not come up.
-    bool start(const QDateTime &now, QString *error);
+    /// false, with `error` set, when it does not come up. Every answer is delayed by
+    /// `latencyMs`.
+    bool start(const QDateTime &now, QString *error, int latencyMs = 0);
     /// Sets the stand-in's clock and waits until it applies; false when it is not confirmed.
     bool setClock(const QDateTime &now);
 
     QString baseUrl() const { return _baseUrl; }
+    /// How many requests the stand-in has answered so far.
+    int requestCount() const;
 
 private:
     /// The next line of standard output without its line break; empty on timeout.

@@ -12,18 +12,33 @@
 #include "ui/widgets/terminal_panel_frame.h"
 #include "util/detached_task.h"
 
+#include <exception>
+
 namespace {
 
 /// Pairs and totals of the week of `day`; both requests are under way before the first
-/// answer is awaited.
+/// answer is awaited. Both are awaited even when the first fails, so that no request is
+/// left running for nobody; the first failure is passed on.
 QCoro::Task<WeekContent> loadWeek(TimeAccount &account, QString userNr, QDate day)
 {
     QCoro::Task<QList<WorktimestampPair>> pairs = account.weekPairs(userNr, day);
     QCoro::Task<TimeAccount::Totals> totals = account.weekTotals(userNr, day);
     WeekContent week;
     week.monday = AccountDays::startOfWeek(day);
-    week.pairs = co_await std::move(pairs);
-    week.totals = co_await std::move(totals);
+    std::exception_ptr failure;
+    try {
+        week.pairs = co_await std::move(pairs);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        week.totals = co_await std::move(totals);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     co_return week;
 }
 

@@ -41,7 +41,7 @@ private Q_SLOTS:
     void currentMonthWithHolidayAndAbsence();
     void confirmingAPastMonthShowsItWaitingForApproval();
     void cancellingTheConfirmationMakesNoRequest();
-    void approvedMonthOffersNoConfirmation();
+    void approvedAndWaitingMonthsOfferNoConfirmation();
     void pickerListsThirteenMonthsAndTheEarliestStopsTheBackArrow();
     void failureShowsTheServerTextAndATryAgain();
     void leapFebruaryHasTwentyNineLines();
@@ -193,7 +193,7 @@ void TestMonthPanel::cancellingTheConfirmationMakesNoRequest()
         monthApprovalStateLabel(MonthApprovalState::notSubmitted));
 }
 
-void TestMonthPanel::approvedMonthOffersNoConfirmation()
+void TestMonthPanel::approvedAndWaitingMonthsOfferNoConfirmation()
 {
     QVERIFY(open(midApril()));
     tap(QStringLiteral("monthBackButton"));
@@ -206,6 +206,13 @@ void TestMonthPanel::approvedMonthOffersNoConfirmation()
     QCOMPARE(text(QStringLiteral("approvalStateLabel")),
         monthApprovalStateLabel(MonthApprovalState::approved));
     QVERIFY(text(QStringLiteral("approvalDateLabel")).startsWith(QStringLiteral("am ")));
+    QVERIFY(!_host->find<QWidget>(QStringLiteral("confirmMonthButton")));
+
+    // January waits for the supervisor.
+    tap(QStringLiteral("monthBackButton"));
+    QVERIFY(waitUntilIdle());
+    QCOMPARE(text(QStringLiteral("approvalStateLabel")),
+        monthApprovalStateLabel(MonthApprovalState::confirmed));
     QVERIFY(!_host->find<QWidget>(QStringLiteral("confirmMonthButton")));
 }
 

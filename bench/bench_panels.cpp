@@ -1,0 +1,195 @@
+// "Woche" and "Monat": from the tap to the painted week or month panel with its data,
+// driven through the panels' entry points against the stand-in in a process of its own, at
+// 0 ms and 20 ms latency. Counters give the requests until the panel is painted and until
+// its holidays and absences have arrived.
+
+#include "api/qv_exception.h"
+#include "config/memory_secure_store.h"
+#include "config/settings_controller.h"
+#include "config/settings_store.h"
+#include "paint_watch.h"
+#include "punch_test_support.h"
+#include "services/loading_monitor.h"
+#include "services/punch_service.h"
+#include "services/terminal_services.h"
+#include "sim_process.h"
+#include "ui/panels/month_panel.h"
+#include "ui/panels/month_panel_presenter.h"
+#include "ui/panels/week_panel.h"
+#include "ui/panels/week_panel_presenter.h"
+#include "ui/theme/terminal_theme.h"
+#include "util/blocking_wait.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QDateTime benchNow()
+{
+    return QDateTime(QDate(2026, 4, 15), QTime(12, 0), QTimeZone("Europe/Berlin"));
+}
+
+/// The terminal's services against a stand-in of its own with that latency, a shown window
+/// and employee 4711 identified (which also logs the service account in).
+struct PanelBench
+{
+    SimProcess sim;
+    std::unique_ptr<SettingsController> settings;
+    std::unique_ptr<TerminalServices> services;
+    std::unique_ptr<QWidget> window;
+    std::optional<Employee> employee;
+
+    bool start(benchmark::State &state, int latencyMs)
+    {
+        QString error;
+        if (!sim.start(benchNow(), &error, latencyMs)) {
+            state.SkipWithError(qPrintable(error));
+            return false;
+        }
+        settings = std::make_unique<SettingsController>(
+            SettingsStore(std::make_shared<MemorySecureStore>()),
+            TerminalSettings()
+                .withBaseUrl(sim.baseUrl())
+                .withServiceUser(QStringLiteral("terminal"))
+                .withServicePassword(PunchTestSupport::servicePassword())
+                .withTimezone(QStringLiteral("Europe/Berlin")));
+        TerminalServices::Options options;
+        options.clock = Clock([] { return benchNow(); });
+        services = std::make_unique<TerminalServices>(*settings, options);
+        try {
+            employee = blockingWait(services->punch().identifyByStaffNumber(4711));
+        } catch (const QvException &failure) {
+            state.SkipWithError(qPrintable(failure.text()));
+            return false;
+        }
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 800);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+
+    /// Waits until nothing loads any more, then closes the frame and waits for `shown`.
+    bool finish(QCoro::Task<void> shown)
+    {
+        if (!QTest::qWaitFor([this] { return !services->loading().isLoading(); }, 30000))
+            return false;
+        auto *close = window->findChild<QAbstractButton *>(QStringLiteral("panelCloseAction"));
+        if (!close)
+            return false;
+        close->click();
+        blockingWait(std::move(shown), 5s);
+        // The frame deletes itself on the next turn; the next iteration must not find it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !window->findChild<QWidget *>(QStringLiteral("terminalPanelFrame"));
+    }
+};
+
+QCoro::Task<void> openWeek(PanelBench *bench)
+{
+    const WeekContent week
+        = co_await WeekPanelPresenter::loadCurrent(*bench->services, *bench->employee, benchNow());
+    co_await WeekPanelPresenter::show(
+        bench->window.get(), *bench->services, *bench->employee, benchNow(), week, {});
+}
+
+/// Runs the event loop until `ready` holds and the widget of that name has been painted
+/// since; false on timeout.
+template <typename Panel, typename Ready>
+bool waitForPaintedPanel(QWidget *window, const QString &name, Ready ready)
+{
+    Panel *panel = nullptr;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            panel = window->findChild<Panel *>(name);
+            return panel && ready(*panel);
+        },
+        30000);
+    if (!found)
+        return false;
+    PaintWatch watch(panel);
+    return watch.wait(10000);
+}
+
+QCoro::Task<void> openMonth(PanelBench *bench)
+{
+    return MonthPanelPresenter::show(
+        bench->window.get(), *bench->services, *bench->employee, benchNow());
+}
+
+/// Opens the panel with `open` in every iteration and times it until `ready` and painted.
+template <typename Panel, typename Ready>
+void tapToPaintedPanel(benchmark::State &state, QCoro::Task<void> (*open)(PanelBench *),
+    const QString &name, Ready ready)
+{
+    PanelBench bench;
+    if (!bench.start(state, int(state.range(0))))
+        return;
+    int painted = 0;
+    int complete = 0;
+    for (auto _ : state) {
+        const int before = bench.sim.requestCount();
+        QElapsedTimer timer;
+        timer.start();
+        QCoro::Task<void> shown = open(&bench);
+        const bool ok = waitForPaintedPanel<Panel>(bench.window.get(), name, ready);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        painted = bench.sim.requestCount() - before;
+        if (!ok || !bench.finish(std::move(shown))) {
+            state.SkipWithError(qPrintable(name + QStringLiteral(" erscheint nicht.")));
+            return;
+        }
+        complete = bench.sim.requestCount() - before;
+    }
+    state.counters["requests_painted"] = painted;
+    state.counters["requests_complete"] = complete;
+}
+
+void weekTapToPaintedPanel(benchmark::State &state)
+{
+    tapToPaintedPanel<WeekPanel>(state, openWeek, QStringLiteral("weekPanel"),
+        [](const WeekPanel &panel) { return panel.isVisible(); });
+}
+BENCHMARK(weekTapToPaintedPanel)
+    ->Arg(0)
+    ->Arg(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+void monthTapToPaintedPanel(benchmark::State &state)
+{
+    tapToPaintedPanel<MonthPanel>(state, openMonth, QStringLiteral("monthPanel"),
+        [](const MonthPanel &panel) { return panel.content().approval.has_value(); });
+}
+BENCHMARK(monthTapToPaintedPanel)
+    ->Arg(0)
+    ->Arg(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TerminalTheme::build(AppTheme::dark).applyTo(app);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
