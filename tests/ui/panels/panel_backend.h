@@ -36,6 +36,8 @@ public:
 
     ManualClock &clock() { return _clock; }
     SimHttpServer &server() { return *_server; }
+    QvApiClient &client() { return *_client; }
+    TerminalSettings settings() const { return _settings; }
     Corrections &corrections() { return *_corrections; }
     DayNotices &dayNotices() { return *_notices; }
     EmployeeDirectory &employees() { return *_employees; }

@@ -2,6 +2,7 @@
 #include "dialog_screen.h"
 #include "panel_backend.h"
 #include "punch_test_support.h"
+#include "services/punch_service.h"
 #include "ui/panels/presence_board.h"
 #include "ui/panels/presence_board_dialog.h"
 #include "ui/theme/app_theme.h"
@@ -133,6 +134,44 @@ private Q_SLOTS:
         QVERIFY(QScroller::hasScroller(
             part<QWidget>("presenceBoardScroll")
                 ->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport"))));
+        close(std::move(showing));
+    }
+
+    void boardFollowsTheBookings()
+    {
+        PunchService punch(
+            _backend->client(), [this] { return _backend->settings(); }, _backend->clock().clock());
+        const QString anna = _backend->userOf(4711);
+        blockingWait(punch.punchIn(anna, QStringLiteral("2026-03-11T12:00:00")));
+
+        QCoro::Task<void> showing = open();
+        QTRY_VERIFY(loaded());
+        const auto lineOf = [this](const QString &name) -> QWidget * {
+            for (ElidedLabel *label :
+                dialog()->findChildren<ElidedLabel *>(QStringLiteral("presenceName"))) {
+                if (label->text() == name)
+                    return label->parentWidget();
+            }
+            return nullptr;
+        };
+        QWidget *line = lineOf(QStringLiteral("Anna Müller"));
+        QVERIFY(line);
+        QCOMPARE(line->findChild<QLabel *>(QStringLiteral("presenceSince"))->text(),
+            QStringLiteral("seit 12:00"));
+        const auto count = [this](const char *group) {
+            const QString text = part<QLabel>(group)->text();
+            return text.mid(text.indexOf('(') + 1).chopped(1).toInt();
+        };
+        const int present = count("presenceGroupPresent");
+        const int onBreak = count("presenceGroupBreak");
+
+        // Her break moves her from one group to the other.
+        _backend->clock().advance(5min);
+        blockingWait(punch.toggleBreak(anna, QStringLiteral("2026-03-11T12:05:00")));
+        QTest::keyClick(part<QToolButton>("presenceRefresh"), Qt::Key_Space);
+        QTRY_VERIFY(loaded() && count("presenceGroupBreak") == onBreak + 1);
+        QCOMPARE(count("presenceGroupPresent"), present - 1);
+        QVERIFY(lineOf(QStringLiteral("Anna Müller")));
         close(std::move(showing));
     }
 
