@@ -183,7 +183,7 @@ PastEntryDialog::PastEntryDialog(
 
 PastEntry PastEntryDialog::entry() const
 {
-    return { _day, _start.value_or(8h), _end.value_or(17h), _breakStart, _breakEnd };
+    return { _day, *_start, *_end, _breakStart, _breakEnd };
 }
 
 std::optional<QString> PastEntryDialog::problem() const

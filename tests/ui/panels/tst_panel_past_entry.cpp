@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -229,6 +231,40 @@ private Q_SLOTS:
         QVERIFY(entry);
         QCOMPARE(entry->start, 9h);
         QCOMPARE(entry->day, kToday.addDays(-1));
+    }
+
+    void unusualAnswersOfTheServer_data()
+    {
+        QTest::addColumn<QJsonValue>("pairs");
+        QTest::addColumn<QString>("bookings");
+        QTest::addColumn<QString>("problem");
+
+        const QJsonObject open{ { "worktimestamp_pair_nr",
+                                    "{5A1B2C3D-0000-4000-8000-00000000B001}" },
+            { "itemdate", "2026-03-10T00:00:00" }, { "fromtime", "2026-03-10T14:00:00" } };
+        QTest::newRow("a pair without an end")
+            << QJsonValue(QJsonArray{ open }) << "Bereits gebucht:\n  14:00 – offen"
+            << "Ab 14:00 läuft an diesem Tag noch eine Buchung. Sie muss zuerst beendet werden.";
+        QTest::newRow("no list") << QJsonValue(QStringLiteral("Fehler?"))
+                                 << "An diesem Tag ist noch nichts gebucht." << QString();
+        QTest::newRow("rows that are no pairs")
+            << QJsonValue(QJsonArray{ 7, QJsonObject{ { "itemdate", "gestern" } } })
+            << "An diesem Tag ist noch nichts gebucht." << QString();
+    }
+
+    void unusualAnswersOfTheServer()
+    {
+        QFETCH(QJsonValue, pairs);
+        QFETCH(QString, bookings);
+        QFETCH(QString, problem);
+        answer(_backend->server(), kPairs, pairs);
+        QCoro::Task<std::optional<PastEntry>> asking = open();
+        waitLoaded();
+        QCOMPARE(part<QLabel>("pastEntryBookings")->text(), bookings);
+        QCOMPARE(this->problem(), problem);
+        QCOMPARE(part<QPushButton>("pastEntrySubmit")->isEnabled(), problem.isEmpty());
+        QTest::mouseClick(part<QPushButton>("pastEntryCancel"), Qt::LeftButton);
+        QCOMPARE(blockingWait(std::move(asking)), std::nullopt);
     }
 
     void removingTheBreakClearsBothTimes()
