@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScroller>
 #include <QToolButton>
 
 namespace {
@@ -46,6 +48,18 @@ QLabel *PanelParts::mutedLine(const QString &text, const QString &objectName)
     line->setProperty("muted", true);
     line->setWordWrap(true);
     return line;
+}
+
+QScrollArea *PanelParts::dragScrollArea(const QString &objectName, QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    QScroller::grabGesture(scroll->viewport(), QScroller::LeftMouseButtonGesture);
+    return scroll;
 }
 
 QHBoxLayout *PanelParts::actionRow(const QList<QPushButton *> &buttons)

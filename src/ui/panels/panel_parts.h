@@ -7,7 +7,9 @@ class QColor;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
+class QWidget;
 
 /// The controls the employee's dialogs and panels are built of: large enough for a finger,
 /// reached by Tab and pressed with Space or Enter.
@@ -20,6 +22,8 @@ QToolButton *iconButton(const QString &objectName, const QString &iconName, cons
     const QString &toolTip);
 /// A wrapped line in the `textMuted` colour.
 QLabel *mutedLine(const QString &text, const QString &objectName);
+/// A frameless area that scrolls `content` vertically, also by dragging with a finger.
+QScrollArea *dragScrollArea(const QString &objectName, QWidget *content);
 /// The buttons at the bottom right of a dialog, in this order.
 QHBoxLayout *actionRow(const QList<QPushButton *> &buttons);
 

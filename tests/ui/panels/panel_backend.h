@@ -25,6 +25,9 @@ public:
     /// A Wednesday noon in Berlin, as the page tests use.
     static QDateTime wednesdayNoon();
 
+    /// The company's zone for server times and the dark theme, once per test process.
+    static void prepareApplication();
+
     /// Null, with `error` set, when the company cannot be read or no port is free.
     static std::unique_ptr<PanelBackend> start(const QDateTime &now, QString *error);
     ~PanelBackend();

@@ -7,8 +7,6 @@
 #include "ui/panels/past_entry_dialog.h"
 #include "ui/panels/tap_field.h"
 #include "ui/panels/time_picker_dialog.h"
-#include "ui/theme/app_theme.h"
-#include "ui/theme/terminal_theme.h"
 #include "util/blocking_wait.h"
 
 #include <QApplication>
@@ -96,12 +94,7 @@ private:
     void waitLoaded() const { QTRY_VERIFY(!dialog()->isLoading()); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-        TerminalTheme::build(AppTheme::dark).applyTo(*qApp);
-    }
+    void initTestCase() { PanelBackend::prepareApplication(); }
     void init()
     {
         QString error;

@@ -5,8 +5,6 @@
 #include "services/punch_service.h"
 #include "ui/panels/presence_board.h"
 #include "ui/panels/presence_board_dialog.h"
-#include "ui/theme/app_theme.h"
-#include "ui/theme/terminal_theme.h"
 #include "ui/widgets/elided_label.h"
 #include "util/blocking_wait.h"
 
@@ -82,12 +80,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-        TerminalTheme::build(AppTheme::dark).applyTo(*qApp);
-    }
+    void initTestCase() { PanelBackend::prepareApplication(); }
     void init()
     {
         QString error;

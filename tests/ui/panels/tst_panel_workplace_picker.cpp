@@ -1,8 +1,6 @@
 #include "dialog_screen.h"
 #include "panel_backend.h"
 #include "ui/panels/workplace_picker.h"
-#include "ui/theme/app_theme.h"
-#include "ui/theme/terminal_theme.h"
 #include "util/blocking_wait.h"
 
 #include <QApplication>
@@ -31,7 +29,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { TerminalTheme::build(AppTheme::dark).applyTo(*qApp); }
+    void initTestCase() { PanelBackend::prepareApplication(); }
     void init()
     {
         QString error;
