@@ -1,6 +1,6 @@
-#include "dialog_screen.h"
 #include "manual_clock.h"
 #include "panel_backend.h"
+#include "panel_screen.h"
 #include "punch_test_support.h"
 #include "services/entry_check.h"
 #include "ui/panels/day_picker_dialog.h"
@@ -44,11 +44,10 @@ class TestPanelPastEntry : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<PanelBackend> _backend;
-    std::unique_ptr<QWidget> _screen;
+    PanelScreen _panel;
     QString _anna;
 
-    PastEntryDialog *dialog() const { return _screen->findChild<PastEntryDialog *>(); }
+    PastEntryDialog *dialog() const { return _panel.window()->findChild<PastEntryDialog *>(); }
     template <typename T>
     T *part(const char *name) const
     {
@@ -56,10 +55,12 @@ private:
     }
     QCoro::Task<std::optional<PastEntry>> open(Clock clock)
     {
-        return PastEntryDialog::ask(_screen.get(), QStringLiteral("Anna Müller"),
-            PastEntryLookups::of(_backend->corrections(), _backend->dayNotices(), _anna), clock);
+        return PastEntryDialog::ask(_panel.window(), QStringLiteral("Anna Müller"),
+            PastEntryLookups::of(
+                _panel.backend().corrections(), _panel.backend().dayNotices(), _anna),
+            clock);
     }
-    QCoro::Task<std::optional<PastEntry>> open() { return open(_backend->clock().clock()); }
+    QCoro::Task<std::optional<PastEntry>> open() { return open(_panel.backend().clock().clock()); }
     bool shown(const char *name) const { return part<QWidget>(name)->isVisibleTo(dialog()); }
     QString problem() const
     {
@@ -85,8 +86,8 @@ private:
         QPointer<DayPickerDialog> picker;
         QTRY_VERIFY((picker = dialog()->findChild<DayPickerDialog *>()) && picker->isVisible());
         QCalendarWidget *calendar = picker->calendar();
-        QCOMPARE(calendar->minimumDate(), _backend->clock().now().date().addDays(-365));
-        QCOMPARE(calendar->maximumDate(), _backend->clock().now().date());
+        QCOMPARE(calendar->minimumDate(), _panel.backend().clock().now().date().addDays(-365));
+        QCOMPARE(calendar->maximumDate(), _panel.backend().clock().now().date());
         calendar->setSelectedDate(day);
         QTest::keyClick(calendar->findChild<QTableView *>(), Qt::Key_Return);
         QTRY_VERIFY(!picker);
@@ -98,22 +99,15 @@ private Q_SLOTS:
     void init()
     {
         QString error;
-        _backend = PanelBackend::start(PanelBackend::wednesdayNoon(), &error);
-        QVERIFY2(_backend, qPrintable(error));
-        _anna = _backend->userOf(4711);
-        _screen = showDialogScreen(QSize(1280, 900));
+        QVERIFY2(_panel.start(QSize(1280, 900), &error), qPrintable(error));
+        _anna = _panel.backend().userOf(4711);
     }
-    void cleanup()
-    {
-        _screen.reset();
-        QCoreApplication::processEvents();
-        _backend.reset();
-    }
+    void cleanup() { _panel.stop(); }
 
     void yesterdaysBookingsKeepTheDefaultEntryOut()
     {
         const QList<BookedSpan> booked
-            = blockingWait(_backend->corrections().bookedOn(_anna, kToday.addDays(-1)));
+            = blockingWait(_panel.backend().corrections().bookedOn(_anna, kToday.addDays(-1)));
         QVERIFY(!booked.isEmpty());
 
         QCoro::Task<std::optional<PastEntry>> asking = open();
@@ -176,14 +170,14 @@ private Q_SLOTS:
         QCOMPARE(entry->breakEnd, std::optional<std::chrono::minutes>(12h + 30min));
 
         // Booked, the entry is what the next dialog finds on that day.
-        blockingWait(_backend->corrections().addPastEntry(_anna, *entry));
+        blockingWait(_panel.backend().corrections().addPastEntry(_anna, *entry));
         QCoro::Task<std::optional<PastEntry>> again = open();
         pickDay(sunday);
         waitLoaded();
         QCOMPARE(part<QLabel>("pastEntryBookings")->text(),
             QStringLiteral("Bereits gebucht:\n  08:00 – 12:00\n  12:00 – 12:30\n  12:30 – 17:00"));
         QCOMPARE(problem(), QStringLiteral("Überschneidet sich mit 08:00 – 12:00."));
-        QTest::mouseClick(_screen->findChild<QWidget *>(QStringLiteral("overlayBackdrop")),
+        QTest::mouseClick(_panel.window()->findChild<QWidget *>(QStringLiteral("overlayBackdrop")),
             Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(blockingWait(std::move(again)), std::nullopt);
     }
@@ -203,7 +197,7 @@ private Q_SLOTS:
 
     void failedLookupBlocksUntilTheNextChange()
     {
-        _backend->server().script(
+        _panel.backend().server().script(
             kPairs, SimScript::answer(200, rpcError(QStringLiteral("kaputt"))).once());
         QCoro::Task<std::optional<PastEntry>> asking = open();
         waitLoaded();
@@ -250,7 +244,7 @@ private Q_SLOTS:
         QFETCH(QJsonValue, pairs);
         QFETCH(QString, bookings);
         QFETCH(QString, problem);
-        answer(_backend->server(), kPairs, pairs);
+        answer(_panel.backend().server(), kPairs, pairs);
         QCoro::Task<std::optional<PastEntry>> asking = open();
         waitLoaded();
         QCOMPARE(part<QLabel>("pastEntryBookings")->text(), bookings);
@@ -288,12 +282,12 @@ private Q_SLOTS:
 
     void resultsAfterClosingAreDropped()
     {
-        _backend->server().script(kPairs, SimScript::delayed(300ms).once());
+        _panel.backend().server().script(kPairs, SimScript::delayed(300ms).once());
         QCoro::Task<std::optional<PastEntry>> asking = open();
         QTest::mouseClick(part<QPushButton>("pastEntryCancel"), Qt::LeftButton);
         QCOMPARE(blockingWait(std::move(asking)), std::nullopt);
         QTest::qWait(500);
-        QVERIFY(!_screen->findChild<PastEntryDialog *>());
+        QVERIFY(!_panel.window()->findChild<PastEntryDialog *>());
     }
 };
 

@@ -1,6 +1,6 @@
 #include "api/qv_exception.h"
-#include "dialog_screen.h"
 #include "panel_backend.h"
+#include "panel_screen.h"
 #include "punch_test_support.h"
 #include "services/punch_service.h"
 #include "ui/panels/presence_board.h"
@@ -49,10 +49,12 @@ class TestPanelPresenceBoard : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<PanelBackend> _backend;
-    std::unique_ptr<QWidget> _screen;
+    PanelScreen _panel;
 
-    PresenceBoardDialog *dialog() const { return _screen->findChild<PresenceBoardDialog *>(); }
+    PresenceBoardDialog *dialog() const
+    {
+        return _panel.window()->findChild<PresenceBoardDialog *>();
+    }
     template <typename T>
     T *part(const char *name) const
     {
@@ -60,7 +62,8 @@ private:
     }
     QCoro::Task<void> open()
     {
-        return PresenceBoardDialog::show(_screen.get(), _backend->employees(), _backend->loading());
+        return PresenceBoardDialog::show(
+            _panel.window(), _panel.backend().employees(), _panel.backend().loading());
     }
     bool loaded() const { return !dialog()->board()->isLoading(); }
     QStringList names() const
@@ -84,20 +87,14 @@ private Q_SLOTS:
     void init()
     {
         QString error;
-        _backend = PanelBackend::start(PanelBackend::wednesdayNoon(), &error);
-        QVERIFY2(_backend, qPrintable(error));
-        _screen = showDialogScreen();
+        QVERIFY2(_panel.start(QSize(1024, 768), &error), qPrintable(error));
     }
-    void cleanup()
-    {
-        _screen.reset();
-        QCoreApplication::processEvents();
-        _backend.reset();
-    }
+    void cleanup() { _panel.stop(); }
 
     void colleaguesOfTheDemoCompany()
     {
-        const QList<PresenceEntry> expected = blockingWait(_backend->employees().presenceBoard());
+        const QList<PresenceEntry> expected
+            = blockingWait(_panel.backend().employees().presenceBoard());
         qsizetype present = 0;
         qsizetype onBreak = 0;
         for (const PresenceEntry &entry : expected) {
@@ -110,9 +107,9 @@ private Q_SLOTS:
 
         QCoro::Task<void> showing = open();
         QCOMPARE(part<QLabel>("presenceBoardTitle")->text(), QStringLiteral("Wer ist da?"));
-        QVERIFY(_backend->loading().isLoading());
+        QVERIFY(_panel.backend().loading().isLoading());
         QTRY_VERIFY(loaded());
-        QVERIFY(!_backend->loading().isLoading());
+        QVERIFY(!_panel.backend().loading().isLoading());
         QCOMPARE(part<QLabel>("presenceTitle")->text(),
             QStringLiteral("%1 von %2 im Haus").arg(present + onBreak).arg(expected.size()));
         QCOMPARE(part<QLabel>("presenceGroupPresent")->text(),
@@ -133,8 +130,9 @@ private Q_SLOTS:
     void boardFollowsTheBookings()
     {
         PunchService punch(
-            _backend->client(), [this] { return _backend->settings(); }, _backend->clock().clock());
-        const QString anna = _backend->userOf(4711);
+            _panel.backend().client(), [this] { return _panel.backend().settings(); },
+            _panel.backend().clock().clock());
+        const QString anna = _panel.backend().userOf(4711);
         blockingWait(punch.punchIn(anna, QStringLiteral("2026-03-11T12:00:00")));
 
         QCoro::Task<void> showing = open();
@@ -159,7 +157,7 @@ private Q_SLOTS:
         const int onBreak = count("presenceGroupBreak");
 
         // Her break moves her from one group to the other.
-        _backend->clock().advance(5min);
+        _panel.backend().clock().advance(5min);
         blockingWait(punch.toggleBreak(anna, QStringLiteral("2026-03-11T12:05:00")));
         QTest::keyClick(part<QToolButton>("presenceRefresh"), Qt::Key_Space);
         QTRY_VERIFY(loaded() && count("presenceGroupBreak") == onBreak + 1);
@@ -174,7 +172,7 @@ private Q_SLOTS:
         const QList<int> states{ 1, 2, 1, 3, 1, 2, 2, 1, 3, 2, 1, 2 };
         for (qsizetype index = 0; index < states.size(); ++index)
             rows.append(row(int(index) + 1, states.at(index), index == 4 ? QString() : "07:05"));
-        answer(_backend->server(), kBoard, rows);
+        answer(_panel.backend().server(), kBoard, rows);
 
         QCoro::Task<void> showing = open();
         QTRY_VERIFY(loaded());
@@ -222,7 +220,7 @@ private Q_SLOTS:
     void emptyOrUnreadableList()
     {
         QFETCH(QJsonValue, answer);
-        PunchTestSupport::answer(_backend->server(), kBoard, answer);
+        PunchTestSupport::answer(_panel.backend().server(), kBoard, answer);
         QCoro::Task<void> showing = open();
         QTRY_VERIFY(loaded());
         QCOMPARE(part<QLabel>("presenceTitle")->text(), QStringLiteral("0 von 0 im Haus"));
@@ -236,11 +234,11 @@ private Q_SLOTS:
 
     void failureShowsTheMessageAndRetries()
     {
-        _backend->server().script(
+        _panel.backend().server().script(
             kBoard, SimScript::answer(200, rpcError(QStringLiteral("Datenbank weg"))).only(2));
         QString message;
         try {
-            blockingWait(_backend->employees().presenceBoard());
+            blockingWait(_panel.backend().employees().presenceBoard());
         } catch (const QvException &failure) {
             message = failure.message();
         }
@@ -249,13 +247,13 @@ private Q_SLOTS:
         QCoro::Task<void> showing = open();
         QTRY_VERIFY(part<QLabel>("presenceError"));
         QCOMPARE(part<QLabel>("presenceError")->text(), message);
-        QVERIFY(!_backend->loading().isLoading());
+        QVERIFY(!_panel.backend().loading().isLoading());
         QVERIFY(!part<QLabel>("presenceTitle"));
 
         QTest::mouseClick(part<QPushButton>("presenceRetry"), Qt::LeftButton);
         QTRY_VERIFY(part<QLabel>("presenceTitle"));
         QVERIFY(!part<QLabel>("presenceError"));
-        QVERIFY(!_backend->loading().isLoading());
+        QVERIFY(!_panel.backend().loading().isLoading());
         close(std::move(showing));
     }
 
@@ -263,29 +261,29 @@ private Q_SLOTS:
     {
         QCoro::Task<void> showing = open();
         QTRY_VERIFY(loaded());
-        const qsizetype before = _backend->server().requestsFor(kBoard).size();
-        _backend->server().script(kBoard, SimScript::delayed(300ms).once());
+        const qsizetype before = _panel.backend().server().requestsFor(kBoard).size();
+        _panel.backend().server().script(kBoard, SimScript::delayed(300ms).once());
         auto *refresh = part<QToolButton>("presenceRefresh");
         QCOMPARE(refresh->toolTip(), QStringLiteral("Aktualisieren"));
         refresh->setFocus();
         QTest::keyClick(refresh, Qt::Key_Space);
-        QVERIFY(_backend->loading().isLoading());
+        QVERIFY(_panel.backend().loading().isLoading());
         QVERIFY(part<QWidget>("presenceLoading"));
         QTRY_VERIFY(loaded());
-        QVERIFY(!_backend->loading().isLoading());
-        QCOMPARE(_backend->server().requestsFor(kBoard).size(), before + 1);
+        QVERIFY(!_panel.backend().loading().isLoading());
+        QCOMPARE(_panel.backend().server().requestsFor(kBoard).size(), before + 1);
         close(std::move(showing));
     }
 
     void closingWhileLoadingReleasesTheMonitor()
     {
-        _backend->server().script(kBoard, SimScript::delayed(300ms).once());
+        _panel.backend().server().script(kBoard, SimScript::delayed(300ms).once());
         QCoro::Task<void> showing = open();
-        QVERIFY(_backend->loading().isLoading());
+        QVERIFY(_panel.backend().loading().isLoading());
         QTest::mouseClick(part<QToolButton>("presenceBoardCloseIcon"), Qt::LeftButton);
         blockingWait(std::move(showing));
-        QTRY_VERIFY(!_backend->loading().isLoading());
-        QVERIFY(!_screen->findChild<PresenceBoard *>());
+        QTRY_VERIFY(!_panel.backend().loading().isLoading());
+        QVERIFY(!_panel.window()->findChild<PresenceBoard *>());
     }
 };
 

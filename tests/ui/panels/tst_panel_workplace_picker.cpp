@@ -1,5 +1,5 @@
-#include "dialog_screen.h"
 #include "panel_backend.h"
+#include "panel_screen.h"
 #include "ui/panels/workplace_picker.h"
 #include "util/blocking_wait.h"
 
@@ -18,11 +18,10 @@ class TestPanelWorkplacePicker : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<PanelBackend> _backend;
-    std::unique_ptr<QWidget> _screen;
+    PanelScreen _panel;
     QList<Workplace> _workplaces;
 
-    WorkplacePicker *picker() const { return _screen->findChild<WorkplacePicker *>(); }
+    WorkplacePicker *picker() const { return _panel.window()->findChild<WorkplacePicker *>(); }
     QPushButton *entry(int index) const
     {
         return picker()->findChild<QPushButton *>(QStringLiteral("workplaceEntry%1").arg(index));
@@ -33,17 +32,10 @@ private Q_SLOTS:
     void init()
     {
         QString error;
-        _backend = PanelBackend::start(PanelBackend::wednesdayNoon(), &error);
-        QVERIFY2(_backend, qPrintable(error));
-        _workplaces = blockingWait(_backend->workplaces().loadWorkplaces());
-        _screen = showDialogScreen();
+        QVERIFY2(_panel.start(QSize(1024, 768), &error), qPrintable(error));
+        _workplaces = blockingWait(_panel.backend().workplaces().loadWorkplaces());
     }
-    void cleanup()
-    {
-        _screen.reset();
-        QCoreApplication::processEvents();
-        _backend.reset();
-    }
+    void cleanup() { _panel.stop(); }
 
     void choosingAnotherWorkplaceYieldsIt()
     {
@@ -55,7 +47,7 @@ private Q_SLOTS:
 
         const QString current = _workplaces.at(3).workplaceNr().toLower();
         QCoro::Task<std::optional<Workplace>> asking
-            = WorkplacePicker::ask(_screen.get(), current, _workplaces);
+            = WorkplacePicker::ask(_panel.window(), current, _workplaces);
         QCOMPARE(picker()->findChild<QLabel *>(QStringLiteral("workplacePickerTitle"))->text(),
             QStringLiteral("Arbeitsplatz wählen"));
         for (int index = 0; index < 4; ++index) {
@@ -85,11 +77,12 @@ private Q_SLOTS:
     {
         QFETCH(bool, chooseCurrent);
         QCoro::Task<std::optional<Workplace>> asking = WorkplacePicker::ask(
-            _screen.get(), _workplaces.at(0).workplaceNr().toLower(), _workplaces);
+            _panel.window(), _workplaces.at(0).workplaceNr().toLower(), _workplaces);
         if (chooseCurrent)
             QTest::keyClick(entry(0), Qt::Key_Space);
         else
-            QTest::mouseClick(_screen->findChild<QWidget *>(QStringLiteral("overlayBackdrop")),
+            QTest::mouseClick(
+                _panel.window()->findChild<QWidget *>(QStringLiteral("overlayBackdrop")),
                 Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(blockingWait(std::move(asking)), std::nullopt);
     }
@@ -97,7 +90,7 @@ private Q_SLOTS:
     void emptyListOnlyCloses()
     {
         QCoro::Task<std::optional<Workplace>> asking
-            = WorkplacePicker::ask(_screen.get(), QString(), {});
+            = WorkplacePicker::ask(_panel.window(), QString(), {});
         QVERIFY(!entry(0));
         QTest::keyClick(picker(), Qt::Key_Escape);
         QCOMPARE(blockingWait(std::move(asking)), std::nullopt);
