@@ -149,6 +149,8 @@ PastEntryDialog::PastEntryDialog(
     QPushButton *cancel = PanelParts::button(
         QStringLiteral("Abbrechen"), QStringLiteral("pastEntryCancel"), QStringLiteral("text"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Tab reaches the buttons in the order they stand in.
+    setTabOrder(cancel, _submit);
     connect(_submit, &QPushButton::clicked, this, [this] {
         if (_loading || problem())
             return;
