@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScroller>
 #include <QToolButton>
 
 namespace {
@@ -50,6 +52,18 @@ QLabel *PanelParts::mutedLine(const QString &text, const QString &objectName)
     line->setProperty("muted", true);
     line->setWordWrap(true);
     return line;
+}
+
+QScrollArea *PanelParts::dragScrollArea(const QString &objectName, QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    QScroller::grabGesture(scroll->viewport(), QScroller::LeftMouseButtonGesture);
+    return scroll;
 }
 
 QHBoxLayout *PanelParts::actionRow(const QList<QPushButton *> &buttons)

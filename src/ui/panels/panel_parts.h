@@ -12,6 +12,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 
@@ -27,6 +28,8 @@ QToolButton *iconButton(const QString &objectName, const QString &iconName, cons
     const QString &toolTip);
 /// A wrapped line in the `textMuted` colour.
 QLabel *mutedLine(const QString &text, const QString &objectName);
+/// A frameless area that scrolls `content` vertically, also by dragging with a finger.
+QScrollArea *dragScrollArea(const QString &objectName, QWidget *content);
 /// The buttons at the bottom right of a dialog, in this order.
 QHBoxLayout *actionRow(const QList<QPushButton *> &buttons);
 

@@ -149,6 +149,8 @@ PastEntryDialog::PastEntryDialog(
     QPushButton *cancel = PanelParts::button(
         QStringLiteral("Abbrechen"), QStringLiteral("pastEntryCancel"), QStringLiteral("text"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Tab reaches the buttons in the order they stand in.
+    setTabOrder(cancel, _submit);
     connect(_submit, &QPushButton::clicked, this, [this] {
         if (_loading || problem())
             return;
@@ -183,7 +185,7 @@ PastEntryDialog::PastEntryDialog(
 
 PastEntry PastEntryDialog::entry() const
 {
-    return { _day, _start.value_or(8h), _end.value_or(17h), _breakStart, _breakEnd };
+    return { _day, *_start, *_end, _breakStart, _breakEnd };
 }
 
 std::optional<QString> PastEntryDialog::problem() const

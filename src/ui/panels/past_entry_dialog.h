@@ -66,6 +66,7 @@ private:
     PastEntryLookups _lookups;
     QDateTime _now;
     QDate _day;
+    // Never none; optional only so that all four times are picked the same way.
     std::optional<minutes> _start;
     std::optional<minutes> _end;
     std::optional<minutes> _breakStart;

@@ -118,6 +118,8 @@ void PresenceBoard::_rebuild()
     }
     column->addStretch();
     layout()->addWidget(_content);
+    // At once, not on the next turn of the event loop as the layout would.
+    _content->setVisible(isVisible());
     if (QWidget *again = focused.isEmpty() ? nullptr : _content->findChild<QWidget *>(focused))
         again->setFocus();
 }

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScroller>
 #include <QToolButton>
 
 QCoro::Task<void> PresenceBoardDialog::show(
@@ -36,14 +35,8 @@ PresenceBoardDialog::PresenceBoardDialog(QWidget *parent, PresenceBoard *board)
         heading(QStringLiteral("Wer ist da?"), QStringLiteral("presenceBoardTitle")), 1);
     titleRow->addWidget(close);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("presenceBoardScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(board);
+    QScrollArea *scroll = PanelParts::dragScrollArea(QStringLiteral("presenceBoardScroll"), board);
     scroll->setMinimumHeight(320);
-    QScroller::grabGesture(scroll->viewport(), QScroller::LeftMouseButtonGesture);
 
     QPushButton *done = PanelParts::button(QStringLiteral("Schließen"),
         QStringLiteral("presenceBoardClose"), QStringLiteral("filled"));

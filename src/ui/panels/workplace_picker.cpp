@@ -6,7 +6,6 @@
 
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScroller>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,15 +66,9 @@ WorkplacePicker::WorkplacePicker(
     }
     rows->addStretch();
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("workplaceList"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(list);
+    QScrollArea *scroll = PanelParts::dragScrollArea(QStringLiteral("workplaceList"), list);
     scroll->setMaximumHeight(60 * 8);
     scroll->setMinimumHeight(std::min<int>(int(workplaces.size()), 8) * 56);
-    QScroller::grabGesture(scroll->viewport(), QScroller::LeftMouseButtonGesture);
 
     QVBoxLayout *content = cardLayout();
     content->addWidget(

@@ -2,14 +2,24 @@
 
 #include "config/ordered_json_object.h"
 #include "punch_test_support.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/terminal_theme.h"
 #include "util/blocking_wait.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTimeZone>
 
 QDateTime PanelBackend::wednesdayNoon()
 {
     return QDateTime(QDate(2026, 3, 11), QTime(12, 0), QTimeZone("Europe/Berlin"));
+}
+
+void PanelBackend::prepareApplication()
+{
+    // Server times are wall-clock times of the terminal's zone.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    TerminalTheme::build(AppTheme::dark).applyTo(*qApp);
 }
 
 PanelBackend::PanelBackend(const QDateTime &now)

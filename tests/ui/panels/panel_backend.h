@@ -25,6 +25,9 @@ public:
     /// A Wednesday noon in Berlin, as the page tests use.
     static QDateTime wednesdayNoon();
 
+    /// The company's zone for server times and the dark theme, once per test process.
+    static void prepareApplication();
+
     /// Null, with `error` set, when the company cannot be read or no port is free.
     static std::unique_ptr<PanelBackend> start(const QDateTime &now, QString *error);
     ~PanelBackend();
@@ -36,6 +39,8 @@ public:
 
     ManualClock &clock() { return _clock; }
     SimHttpServer &server() { return *_server; }
+    QvApiClient &client() { return *_client; }
+    TerminalSettings settings() const { return _settings; }
     Corrections &corrections() { return *_corrections; }
     DayNotices &dayNotices() { return *_notices; }
     EmployeeDirectory &employees() { return *_employees; }

@@ -2,8 +2,6 @@
 #include "panel_backend.h"
 #include "ui/panels/open_punch_dialog.h"
 #include "ui/panels/time_picker_dialog.h"
-#include "ui/theme/app_theme.h"
-#include "ui/theme/terminal_theme.h"
 #include "util/blocking_wait.h"
 
 #include <QApplication>
@@ -68,12 +66,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-        TerminalTheme::build(AppTheme::dark).applyTo(*qApp);
-    }
+    void initTestCase() { PanelBackend::prepareApplication(); }
     void init() { _screen = showDialogScreen(); }
     void cleanup() { _screen.reset(); }
 
