@@ -4,6 +4,14 @@
 #include "selftest/self_test_summary.h"
 #include "services/terminal_services.h"
 
+SelfTestServices StartupSelfTest::servicesOf(TerminalServices &services)
+{
+    return { services.api(), services.punch(), services.timeAccount(), services.corrections(),
+        services.employees(), services.workplaces(), services.rights(),
+        [current = &services] { return current->settings(); }, services.clock(),
+        services.connectionTestOptions().requestTimeout };
+}
+
 AdminFlow::StartupCheck StartupSelfTest::check(TerminalServices &services)
 {
     return [services = &services] { return _run(services); };
