@@ -5,14 +5,8 @@
 #include "api/qv_api_client.h"
 #include "http/sim_http_server.h"
 #include "punch_test_support.h"
+#include "self_test_rig.h"
 #include "selftest/api_self_test.h"
-#include "services/account_rights.h"
-#include "services/corrections.h"
-#include "services/employee_directory.h"
-#include "services/holiday_cache.h"
-#include "services/punch_service.h"
-#include "services/time_account.h"
-#include "services/workplace_service.h"
 #include "util/blocking_wait.h"
 
 #include <QCoreApplication>
@@ -42,24 +36,15 @@ void fullRun(benchmark::State &state)
                                           .withServiceUser(QStringLiteral("terminal"))
                                           .withServicePassword(PunchTestSupport::servicePassword());
     const auto source = [settings] { return settings; };
-    QvApiClient client(source);
-    PunchService punch(client, source, clock);
-    HolidayCache holidays(client);
-    TimeAccount account(client, holidays);
-    Corrections corrections(client, source, clock);
-    EmployeeDirectory employees(client);
-    WorkplaceService workplaces(client);
-    AccountRights rights(client);
+    SelfTestRig rig(source, clock);
 
     qsizetype requests = 0;
     qsizetype steps = 0;
     for (auto _ : state) {
         server.clearRequests();
         // Every run logs in afresh, as a new runner on a new terminal would.
-        client.invalidateSession();
-        ApiSelfTest test(SelfTestServices{ client, punch, account, corrections, employees,
-                             workplaces, rights, source, clock, 15000ms },
-            true);
+        rig.client().invalidateSession();
+        ApiSelfTest test(rig.services(), true);
         steps = blockingWait(test.run(), 300s).size();
         requests = server.requests().size();
     }
@@ -67,7 +52,7 @@ void fullRun(benchmark::State &state)
     state.counters["steps"] = double(steps);
     // What the run would take if every request waited for the one before it.
     state.counters["sequential_ms"] = double(requests * state.range(0));
-    client.dispose();
+    rig.dispose();
 }
 
 } // namespace

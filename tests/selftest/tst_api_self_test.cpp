@@ -8,14 +8,8 @@
 #include "http/sim_http_server.h"
 #include "manual_clock.h"
 #include "punch_test_support.h"
+#include "self_test_rig.h"
 #include "selftest/api_self_test.h"
-#include "services/account_rights.h"
-#include "services/corrections.h"
-#include "services/employee_directory.h"
-#include "services/holiday_cache.h"
-#include "services/punch_service.h"
-#include "services/time_account.h"
-#include "services/workplace_service.h"
 #include "util/blocking_wait.h"
 
 #include <QFile>
@@ -81,14 +75,7 @@ private:
     std::unique_ptr<CompanyBackend> _company;
     std::unique_ptr<SimHttpServer> _server;
     TerminalSettings _settings;
-    std::unique_ptr<QvApiClient> _client;
-    std::unique_ptr<PunchService> _punch;
-    std::unique_ptr<HolidayCache> _holidays;
-    std::unique_ptr<TimeAccount> _account;
-    std::unique_ptr<Corrections> _corrections;
-    std::unique_ptr<EmployeeDirectory> _employees;
-    std::unique_ptr<WorkplaceService> _workplaces;
-    std::unique_ptr<AccountRights> _rights;
+    std::unique_ptr<SelfTestRig> _rig;
 };
 
 void TestApiSelfTest::init()
@@ -109,43 +96,24 @@ void TestApiSelfTest::makeServices(SimBackend *backend)
                     .withServiceUser(QStringLiteral("terminal"))
                     .withServicePassword(servicePassword())
                     .withTimezone(QStringLiteral("Europe/Berlin"));
-    const auto settings = [this] { return _settings; };
     QvApiClientOptions options;
     // Short, so that the slow method runs into the limit quickly.
     options.timeout = 3s;
-    _client = std::make_unique<QvApiClient>(settings, options);
-    _punch = std::make_unique<PunchService>(*_client, settings, _clock.clock());
-    _holidays = std::make_unique<HolidayCache>(*_client);
-    _account = std::make_unique<TimeAccount>(*_client, *_holidays);
-    _corrections = std::make_unique<Corrections>(*_client, settings, _clock.clock());
-    _employees = std::make_unique<EmployeeDirectory>(*_client);
-    _workplaces = std::make_unique<WorkplaceService>(*_client);
-    _rights = std::make_unique<AccountRights>(*_client);
+    _rig = std::make_unique<SelfTestRig>([this] { return _settings; }, _clock.clock(), options);
 }
 
 void TestApiSelfTest::cleanup()
 {
-    if (_client) {
-        _client->dispose();
-        QCoreApplication::processEvents();
-    }
-    _rights.reset();
-    _workplaces.reset();
-    _employees.reset();
-    _corrections.reset();
-    _account.reset();
-    _holidays.reset();
-    _punch.reset();
-    _client.reset();
+    if (_rig)
+        _rig->dispose();
+    _rig.reset();
     _server.reset();
     _company.reset();
 }
 
 QList<ApiCheckResult> TestApiSelfTest::runAll(bool writing)
 {
-    ApiSelfTest test(SelfTestServices{ *_client, *_punch, *_account, *_corrections, *_employees,
-                         *_workplaces, *_rights, [this] { return _settings; }, _clock.clock(), 3s },
-        writing);
+    ApiSelfTest test(_rig->services(3s), writing);
     QSignalSpy finished(&test, &ApiSelfTest::stepFinished);
     QSignalSpy done(&test, &ApiSelfTest::runFinished);
     const QList<ApiCheckResult> results = blockingWait(test.run(), 120s);

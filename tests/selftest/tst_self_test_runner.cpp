@@ -3,19 +3,13 @@
 
 #include "api/qv_api_client.h"
 #include "api/qv_exception.h"
+#include "self_test_rig.h"
 #include "selftest/api_self_test.h"
 #include "selftest/headless_self_test.h"
 #include "selftest/self_test_context.h"
 #include "selftest/self_test_report.h"
 #include "selftest/self_test_step.h"
 #include "selftest/self_test_summary.h"
-#include "services/account_rights.h"
-#include "services/corrections.h"
-#include "services/employee_directory.h"
-#include "services/holiday_cache.h"
-#include "services/punch_service.h"
-#include "services/time_account.h"
-#include "services/workplace_service.h"
 #include "util/blocking_wait.h"
 
 #include <QJsonArray>
@@ -109,47 +103,22 @@ private:
     std::unique_ptr<ScriptedSelfTest> makeRunner();
 
     TerminalSettings _settings;
-    std::unique_ptr<QvApiClient> _client;
-    std::unique_ptr<PunchService> _punch;
-    std::unique_ptr<HolidayCache> _holidays;
-    std::unique_ptr<TimeAccount> _account;
-    std::unique_ptr<Corrections> _corrections;
-    std::unique_ptr<EmployeeDirectory> _employees;
-    std::unique_ptr<WorkplaceService> _workplaces;
-    std::unique_ptr<AccountRights> _rights;
+    std::unique_ptr<SelfTestRig> _rig;
 };
 
 void TestSelfTestRunner::init()
 {
-    const auto settings = [this] { return _settings; };
-    _client = std::make_unique<QvApiClient>(settings);
-    _punch = std::make_unique<PunchService>(*_client, settings);
-    _holidays = std::make_unique<HolidayCache>(*_client);
-    _account = std::make_unique<TimeAccount>(*_client, *_holidays);
-    _corrections = std::make_unique<Corrections>(*_client, settings);
-    _employees = std::make_unique<EmployeeDirectory>(*_client);
-    _workplaces = std::make_unique<WorkplaceService>(*_client);
-    _rights = std::make_unique<AccountRights>(*_client);
+    _rig = std::make_unique<SelfTestRig>([this] { return _settings; }, Clock());
 }
 
 void TestSelfTestRunner::cleanup()
 {
-    _rights.reset();
-    _workplaces.reset();
-    _employees.reset();
-    _corrections.reset();
-    _account.reset();
-    _holidays.reset();
-    _punch.reset();
-    _client.reset();
+    _rig.reset();
 }
 
 std::unique_ptr<ScriptedSelfTest> TestSelfTestRunner::makeRunner()
 {
-    return std::make_unique<ScriptedSelfTest>(
-        SelfTestServices{ *_client, *_punch, *_account, *_corrections, *_employees, *_workplaces,
-            *_rights, [this] { return _settings; }, Clock(), std::chrono::milliseconds(1000) },
-        false);
+    return std::make_unique<ScriptedSelfTest>(_rig->services(), false);
 }
 
 void TestSelfTestRunner::everyStepYieldsOneResultInOrder()

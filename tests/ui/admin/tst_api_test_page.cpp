@@ -6,14 +6,8 @@
 #include "http/sim_http_server.h"
 #include "manual_clock.h"
 #include "punch_test_support.h"
+#include "self_test_rig.h"
 #include "selftest/self_test_report.h"
-#include "services/account_rights.h"
-#include "services/corrections.h"
-#include "services/employee_directory.h"
-#include "services/holiday_cache.h"
-#include "services/punch_service.h"
-#include "services/time_account.h"
-#include "services/workplace_service.h"
 #include "ui/admin/api_test_page.h"
 
 #include <QCheckBox>
@@ -59,14 +53,7 @@ private:
     std::unique_ptr<CompanyBackend> _company;
     std::unique_ptr<SimHttpServer> _server;
     TerminalSettings _settings;
-    std::unique_ptr<QvApiClient> _client;
-    std::unique_ptr<PunchService> _punch;
-    std::unique_ptr<HolidayCache> _holidays;
-    std::unique_ptr<TimeAccount> _account;
-    std::unique_ptr<Corrections> _corrections;
-    std::unique_ptr<EmployeeDirectory> _employees;
-    std::unique_ptr<WorkplaceService> _workplaces;
-    std::unique_ptr<AccountRights> _rights;
+    std::unique_ptr<SelfTestRig> _rig;
 };
 
 void TestApiTestPage::init()
@@ -80,38 +67,20 @@ void TestApiTestPage::init()
                     .withBaseUrl(_server->baseUrl())
                     .withServiceUser(QStringLiteral("terminal"))
                     .withServicePassword(servicePassword());
-    const auto settings = [this] { return _settings; };
-    _client = std::make_unique<QvApiClient>(settings);
-    _punch = std::make_unique<PunchService>(*_client, settings, _clock.clock());
-    _holidays = std::make_unique<HolidayCache>(*_client);
-    _account = std::make_unique<TimeAccount>(*_client, *_holidays);
-    _corrections = std::make_unique<Corrections>(*_client, settings, _clock.clock());
-    _employees = std::make_unique<EmployeeDirectory>(*_client);
-    _workplaces = std::make_unique<WorkplaceService>(*_client);
-    _rights = std::make_unique<AccountRights>(*_client);
+    _rig = std::make_unique<SelfTestRig>([this] { return _settings; }, _clock.clock());
 }
 
 void TestApiTestPage::cleanup()
 {
-    _client->dispose();
-    QCoreApplication::processEvents();
-    _rights.reset();
-    _workplaces.reset();
-    _employees.reset();
-    _corrections.reset();
-    _account.reset();
-    _holidays.reset();
-    _punch.reset();
-    _client.reset();
+    _rig->dispose();
+    _rig.reset();
     _server.reset();
     _company.reset();
 }
 
 std::unique_ptr<ApiTestPage> TestApiTestPage::makePage()
 {
-    auto page = std::make_unique<ApiTestPage>(
-        SelfTestServices{ *_client, *_punch, *_account, *_corrections, *_employees, *_workplaces,
-            *_rights, [this] { return _settings; }, _clock.clock() });
+    auto page = std::make_unique<ApiTestPage>(_rig->services());
     page->resize(900, 700);
     page->show();
     return page;
