@@ -1,6 +1,7 @@
 #include "company/company_backend.h"
 #include "company/password_hash.h"
 #include "company/state_file.h"
+#include "http/sim_faults.h"
 #include "http/sim_http_server.h"
 #include "stdin_clock.h"
 #include "stop_signal.h"
@@ -69,7 +70,12 @@ int main(int argc, char *argv[])
                        "Uhrzeit, etwa 2026-03-11T05:00:00+01:00) und wird von jeder weiteren "
                        "Zeile gestellt; jede gestellte Zeit wird mit \"Uhr: <Zeit>\" auf der "
                        "Standardausgabe bestätigt."));
-    parser.addOptions({ port, data, latency, hash, state, minimumPair, clockFromStdin });
+    const QCommandLineOption fault(QStringLiteral("fault"),
+        QStringLiteral("Baut einen Fehler ein, den die API-Prüfung des Terminals finden soll; "
+                       "mehrfach möglich. Bekannt: %1.")
+            .arg(SimFaults::names().join(QStringLiteral(", "))),
+        QStringLiteral("name"));
+    parser.addOptions({ port, data, latency, hash, state, minimumPair, clockFromStdin, fault });
     parser.process(app);
 
     if (parser.isSet(hash))
@@ -112,6 +118,12 @@ int main(int argc, char *argv[])
     server.setRequestLogging(true);
     server.setRecording(false);
     server.setLatency(std::chrono::milliseconds(latencyMs));
+    for (const QString &name : parser.values(fault)) {
+        if (!SimFaults::apply(name, server, *backend, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 2;
+        }
+    }
     if (server.listen(quint16(portNumber)) == 0) {
         std::fprintf(stderr, "Port %u auf 127.0.0.1 ist nicht verfügbar.\n", portNumber);
         return 1;

@@ -106,6 +106,7 @@ QCoro::Task<QString> QvApiClient::login()
             _pendingLogin.reset();
             _token = result.token;
             _serviceUserNr = result.serviceUserNr;
+            _tokenExpiry = result.expiry;
         }
         pending->resolve(result.token);
         co_return result.token;
@@ -138,9 +139,13 @@ QCoro::Task<QvApiClient::LoginResult> QvApiClient::_performLogin()
         throw QvException(QvErrorKind::authentication,
             QStringLiteral("Der Server hat kein gültiges Anmelde-Token geliefert."));
     }
-    LoginResult result{ token.toString(), {} };
-    if (const std::optional<QJsonObject> claims = JwtPayload::claims(result.token))
+    LoginResult result{ token.toString(), {}, {} };
+    if (const std::optional<QJsonObject> claims = JwtPayload::claims(result.token)) {
         result.serviceUserNr = ServerValues::text(claims->value(QLatin1String("qvuser_nr")));
+        const QJsonValue expiry = claims->value(QLatin1String("exp"));
+        if (expiry.isDouble())
+            result.expiry = QDateTime::fromSecsSinceEpoch(qint64(expiry.toDouble()));
+    }
     co_return result;
 }
 
@@ -253,6 +258,7 @@ void QvApiClient::invalidateSession()
 {
     _token.reset();
     _serviceUserNr.clear();
+    _tokenExpiry.reset();
     _pendingLogin.reset();
 }
 

@@ -5,6 +5,7 @@
 #include "config/terminal_settings.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonValue>
 #include <QMap>
@@ -77,6 +78,9 @@ public:
     /// token names one.
     const QString &serviceUserNr() const { return _serviceUserNr; }
 
+    /// When the current token expires, from its claim `exp`; none while no token names one.
+    const std::optional<QDateTime> &tokenExpiry() const { return _tokenExpiry; }
+
     /// Ends the exchanges in flight and closes the HTTP client. The client is not used
     /// afterwards.
     void dispose();
@@ -86,6 +90,7 @@ private:
     {
         QString token;
         QString serviceUserNr;
+        std::optional<QDateTime> expiry;
     };
 
     QCoro::Task<LoginResult> _performLogin();
@@ -109,4 +114,5 @@ private:
     std::shared_ptr<PendingLogin> _pendingLogin;
     qint64 _requestCounter = 0;
     QString _serviceUserNr;
+    std::optional<QDateTime> _tokenExpiry;
 };

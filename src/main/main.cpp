@@ -10,6 +10,7 @@
 #include "platform/console_input.h"
 #include "platform/font_config_preload.h"
 #include "platform/single_instance.h"
+#include "selftest/headless_self_test.h"
 #include "services/crash_report.h"
 #include "services/terminal_log.h"
 #include "services/terminal_services.h"
@@ -72,6 +73,9 @@ int main(int argc, char *argv[])
     QElapsedTimer sinceStart;
     sinceStart.start();
     std::set_terminate(&writeCrashAndAbort);
+    // Before any window or display is touched: the check runs on a bare application object.
+    if (HeadlessSelfTest::requested(argc, argv))
+        return HeadlessSelfTest::run(argc, argv);
     const FontConfigPreload fonts;
     TerminalApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qvdazevodiro"));
@@ -94,7 +98,17 @@ int main(int argc, char *argv[])
                        "als <name> (%1) und endet.")
             .arg(SettingsProvisioning::secretNames().join(QStringLiteral(", "))),
         QStringLiteral("name"));
-    parser.addOptions({ profile, importSettings, setSecret });
+    const QCommandLineOption selftest(QStringLiteral("selftest"),
+        QStringLiteral("Prüft die Schnittstelle des Servers ohne Fenster, gibt den Prüfbericht "
+                       "aus und endet: 0 ohne Befund, 1 nur Hinweise, 2 Fehler, 3 nicht "
+                       "prüfbar."));
+    const QCommandLineOption writing(QStringLiteral("writing"),
+        QStringLiteral("Mit --selftest: schreibende Funktionen mit der Leer-GUID antippen "
+                       "(schreibt nichts)."));
+    const QCommandLineOption format(QStringLiteral("format"),
+        QStringLiteral("Mit --selftest: Bericht als text (Standard) oder json."),
+        QStringLiteral("text|json"), QStringLiteral("text"));
+    parser.addOptions({ profile, importSettings, setSecret, selftest, writing, format });
     parser.process(app);
 
     if (parser.isSet(profile)) {

@@ -144,6 +144,11 @@ QCoro::Task<UserStatus> PunchService::loadStatus(QString userNr)
     co_return UserStatus::fromJson(answer.toObject());
 }
 
+QCoro::Task<Employee> PunchService::loadEmployee(QString userNr)
+{
+    co_return co_await _loadEmployee(std::move(userNr));
+}
+
 QCoro::Task<void> PunchService::punchIn(QString userNr, QString stampTime)
 {
     const TerminalSettings settings = _settings();

@@ -41,6 +41,10 @@ public:
     QCoro::Task<std::pair<Employee, UserStatus>> identifyWithStatus(int staffNumber);
     QCoro::Task<UserStatus> loadStatus(QString userNr);
 
+    /// `GetUsername` for a known user number; refuses the service account as an unknown
+    /// employee.
+    QCoro::Task<Employee> loadEmployee(QString userNr);
+
     /// `stampTime` is the moment of the button press (or of the queued punch), never the
     /// moment of sending. A call that returns counts as booked.
     QCoro::Task<void> punchIn(QString userNr, QString stampTime);

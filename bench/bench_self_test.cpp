@@ -1,0 +1,69 @@
+// A full run of the API self-test, writing probes included, against the stand-in with the demo
+// company at 0 and 20 ms latency per answer: the time of the run and the number of requests.
+// Server and terminal share one thread here, so the figures include the server's own work.
+
+#include "api/qv_api_client.h"
+#include "http/sim_http_server.h"
+#include "punch_test_support.h"
+#include "self_test_rig.h"
+#include "selftest/api_self_test.h"
+#include "util/blocking_wait.h"
+
+#include <QCoreApplication>
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+void fullRun(benchmark::State &state)
+{
+    const QDateTime noon(QDate(2026, 3, 11), QTime(12, 0), QTimeZone("Europe/Berlin"));
+    const Clock clock([noon] { return noon; });
+    QString error;
+    auto company = PunchTestSupport::demoCompany(clock, &error);
+    if (!company) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    SimHttpServer server(company.get());
+    server.setLatency(std::chrono::milliseconds(state.range(0)));
+    server.listen();
+    const TerminalSettings settings = TerminalSettings()
+                                          .withBaseUrl(server.baseUrl())
+                                          .withServiceUser(QStringLiteral("terminal"))
+                                          .withServicePassword(PunchTestSupport::servicePassword());
+    const auto source = [settings] { return settings; };
+    SelfTestRig rig(source, clock);
+
+    qsizetype requests = 0;
+    qsizetype steps = 0;
+    for (auto _ : state) {
+        server.clearRequests();
+        // Every run logs in afresh, as a new runner on a new terminal would.
+        rig.client().invalidateSession();
+        ApiSelfTest test(rig.services(), true);
+        steps = blockingWait(test.run(), 300s).size();
+        requests = server.requests().size();
+    }
+    state.counters["requests"] = double(requests);
+    state.counters["steps"] = double(steps);
+    // What the run would take if every request waited for the one before it.
+    state.counters["sequential_ms"] = double(requests * state.range(0));
+    rig.dispose();
+}
+
+} // namespace
+
+BENCHMARK(fullRun)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
