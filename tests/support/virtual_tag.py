@@ -22,6 +22,7 @@ its own /run/pcscd.
 import argparse
 import os
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -181,6 +182,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--no-reader", action="store_true")
     args = parser.parse_args()
+    # A test that ends stops this script with SIGTERM: the service is stopped with it.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     if not os.environ.get("QV_PCSC_PRIVATE"):
         print("error: not in a private PC/SC environment (with-pcscd.sh)", flush=True)
         return 1
