@@ -11,7 +11,8 @@ packages=(
   libbenchmark-dev
   xvfb xauth xdotool x11-apps imagemagick
   gnome-keyring dbus-x11 libsecret-tools
-  sox pulseaudio libpulse-dev libpcsclite-dev
+  sox pulseaudio libpulse-dev
+  libpcsclite-dev pcscd libccid vsmartcard-vpcd x11-xkb-utils clang-14 libclang-rt-14-dev
   python3
 )
 

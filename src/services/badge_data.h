@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 
 /// What is written onto an NFC token: the staff number and the employee's server number.
 class BadgeData
 {
 public:
+    BadgeData() = default;
     BadgeData(int persnr, QString userNr);
 
     int persnr() const { return _persnr; }
@@ -16,6 +18,8 @@ public:
     QJsonObject toJson() const;
 
 private:
-    int _persnr;
+    int _persnr = 0;
     QString _userNr;
 };
+
+Q_DECLARE_METATYPE(BadgeData)

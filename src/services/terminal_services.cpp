@@ -15,6 +15,7 @@
 #include "services/heartbeat.h"
 #include "services/holiday_cache.h"
 #include "services/loading_monitor.h"
+#include "services/nfc_service.h"
 #include "services/operation_counters.h"
 #include "services/photo_cache.h"
 #include "services/punch_queue.h"
@@ -59,6 +60,7 @@ TerminalServices::TerminalServices(SettingsController &settings, Options options
     _rights = std::make_unique<AccountRights>(*_api);
 
     _sound = std::make_unique<SoundService>(source);
+    _nfc = std::make_unique<NfcService>(source, _log);
     _connection = std::make_unique<ConnectionMonitor>(_log, source, connectionTestOptions());
     _queue = std::make_unique<PunchQueue>(_log, *_punch, _options.clock);
     _counters = std::make_unique<OperationCounters>(_options.clock);

@@ -29,6 +29,7 @@ class EmployeePhotoStore;
 class Heartbeat;
 class HolidayCache;
 class LoadingMonitor;
+class NfcService;
 class OperationCounters;
 class PhotoCache;
 class PunchQueue;
@@ -109,6 +110,7 @@ public:
     AccountRights &rights() { return *_rights; }
     TerminalLog &log() { return _log; }
     SoundService &sound() { return *_sound; }
+    NfcService &nfc() { return *_nfc; }
     ConnectionMonitor &connection() { return *_connection; }
     const ConnectionMonitor &connection() const { return *_connection; }
     PunchQueue &queue() { return *_queue; }
@@ -152,6 +154,7 @@ private:
     std::unique_ptr<WorkplaceService> _workplaces;
     std::unique_ptr<AccountRights> _rights;
     std::unique_ptr<SoundService> _sound;
+    std::unique_ptr<NfcService> _nfc;
     std::unique_ptr<ConnectionMonitor> _connection;
     std::unique_ptr<PunchQueue> _queue;
     std::unique_ptr<OperationCounters> _counters;

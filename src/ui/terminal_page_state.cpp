@@ -1,11 +1,15 @@
 #include "ui/terminal_page_state.h"
 
 #include "config/settings_controller.h"
+#include "platform/physical_digit_key.h"
 #include "services/battery_watch.h"
 #include "services/connection_monitor.h"
+#include "services/log_category.h"
+#include "services/nfc_service.h"
 #include "services/punch_queue.h"
 #include "services/terminal_services.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "util/detached_task.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -104,7 +108,40 @@ void TerminalPageState::startServices()
     _services.start();
     _employeeActions->loadWorkplaces();
     _admin->start();
+    NfcService &nfc = _services.nfc();
+    connect(&nfc, &NfcService::badgeRead, this, &TerminalPageState::_onBadge);
+    connect(&nfc, &NfcService::readersChanged, this, [this] { DetachedTask::run(_syncNfc()); });
+    connect(
+        &_settings, &SettingsController::changed, this, [this] { DetachedTask::run(_syncNfc()); });
+    DetachedTask::run(_syncNfc());
     Q_EMIT changed();
+}
+
+QCoro::Task<void> TerminalPageState::_syncNfc()
+{
+    NfcService &nfc = _services.nfc();
+    if (!settings().nfcEnabled()) {
+        nfc.stopReading();
+        _session->setNfcActive(false);
+        co_return;
+    }
+    QPointer<TerminalPageState> self(this);
+    const bool reading = co_await nfc.startReading();
+    if (self) {
+        _session->setNfcActive(reading);
+    }
+}
+
+void TerminalPageState::_onBadge(const BadgeData &badge)
+{
+    if (employee() || busy()) {
+        return;
+    }
+    _services.log().write(LogCategory::identify,
+        QStringLiteral("NFC-Token gelesen: Personalnummer %1").arg(badge.persnr()));
+    touch();
+    _session->enterBadgeNumber(QString::number(badge.persnr()));
+    identify();
 }
 
 std::optional<int> TerminalPageState::lowBatteryLevel() const
@@ -171,11 +208,12 @@ bool TerminalPageState::handleKey(const QKeyEvent &event)
     default:
         break;
     }
-    const QString text = event.text();
-    if (text.size() != 1 || !text.at(0).isDigit() || text.at(0).unicode() > '9') {
+    // By the physical key: a badge reader on a French layout types symbols, not digits.
+    const std::optional<QChar> digit = PhysicalDigitKey::digit(event);
+    if (!digit) {
         return false;
     }
-    _session->typeDigit(text);
+    _session->typeDigit(QString(*digit));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "api/employee.h"
 #include "api/user_status.h"
 #include "config/terminal_settings.h"
+#include "services/badge_data.h"
 #include "services/punch_action.h"
 #include "services/terminal_log.h"
 #include "ui/session/admin_flow.h"
@@ -167,6 +168,9 @@ Q_SIGNALS:
 
 private:
     void _onConnectionChanged();
+    /// Reading NFC tokens follows `nfcEnabled` and the readers; the indicator shows it.
+    QCoro::Task<void> _syncNfc();
+    void _onBadge(const BadgeData &badge);
 
     SettingsController &_settings;
     TerminalServices &_services;

@@ -57,13 +57,13 @@ def first_allowed(presence):
     return COME if presence == ABSENT else LEAVE
 
 
-def wait_until(what, condition, timeout):
+def wait_until(what, condition, timeout, poll=0.2):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         result = condition()
         if result:
             return result
-        time.sleep(0.2)
+        time.sleep(poll)
     raise Failure(f"Zeitüberschreitung nach {timeout} s: {what}")
 
 
@@ -241,7 +241,7 @@ class Terminal:
         self._process = None
         self._read = 0
 
-    def set_up(self, base_url):
+    def set_up(self, base_url, **more_settings):
         """The profile as the demo sets it up: imported settings and the secret on stdin."""
         os.makedirs(self.profile)
         settings = os.path.join(self.profile, "e2e-settings.json")
@@ -249,7 +249,7 @@ class Terminal:
             json.dump({"format": "qvdazevodiro-einstellungen", "einstellungen": {
                 "baseUrl": base_url, "serviceUser": SERVICE_USER, "timezone": ZONE,
                 "logEnabled": True, "logDaily": False, "dimAfterMinutes": 0,
-                "soundEnabled": False, "kioskMode": False}}, file)
+                "soundEnabled": False, "kioskMode": False, **more_settings}}, file)
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
         for arguments, secret in ((["--import-settings", settings], None),
                                   (["--set-secret", "service_password"], SERVICE_PASSWORD)):
@@ -298,7 +298,7 @@ class Terminal:
         self._display.xdotool("key", "Tab")
         self._display.xdotool("key", "space")
 
-    def wait_for_line(self, text, refusals=()):
+    def wait_for_line(self, text, refusals=(), poll=0.2):
         """Waits for a new log line containing `text`; fails at once on a refusal."""
         def found():
             if self._process.poll() is not None:
@@ -320,7 +320,7 @@ class Terminal:
                 if text in line:
                     return line
             return None
-        return wait_until(f"Protokollzeile \"{text}\"", found, 60)
+        return wait_until(f"Protokollzeile \"{text}\"", found, 60, poll)
 
 
 def stamps_at(pairs, member, moment):

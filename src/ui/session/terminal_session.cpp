@@ -155,6 +155,16 @@ void TerminalSession::typeDigit(const QString &digit)
     appendDigit(digit);
 }
 
+void TerminalSession::enterBadgeNumber(const QString &digits)
+{
+    if (_employee || _busy) {
+        return;
+    }
+    _input = digits;
+    _overflow = false;
+    Q_EMIT changed();
+}
+
 void TerminalSession::discardInput()
 {
     _input.clear();

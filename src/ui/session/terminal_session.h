@@ -127,6 +127,9 @@ public:
     void typeDigit(const QString &digit);
     /// Empties the entry whatever is shown, for a refused identification.
     void discardInput();
+    /// The staff number of an NFC token as the entry, without key clicks; ignored like the
+    /// digits while an employee is shown or an action runs.
+    void enterBadgeNumber(const QString &digits);
 
     // Results of the actions.
     void showEmployee(Employee employee, UserStatus status, QString photoFile);
