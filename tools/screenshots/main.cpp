@@ -5,6 +5,9 @@
 // to be absent at the moment the pictures are taken.
 
 #include "demo_terminal.h"
+#include "services/loading_monitor.h"
+#include "ui/admin/api_test_page.h"
+#include "ui/session/startup_self_test.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/terminal_theme.h"
 #include "ui/widgets/overlay_dialog.h"
@@ -101,7 +104,12 @@ std::optional<QString> shootDialog(
     if (!QTest::qWaitFor([&terminal] { return openDialog(terminal) != nullptr; }, 5000)) {
         return QStringLiteral("%1 öffnet nichts.").arg(QLatin1String(button));
     }
-    QTest::qWait(500);
+    // The panels load what they show themselves.
+    QTest::qWait(300);
+    if (!QTest::qWaitFor([&terminal] { return !terminal.state().loading().isLoading(); }, 30000)) {
+        return QStringLiteral("%1 lädt nicht fertig.").arg(QLatin1String(button));
+    }
+    QTest::qWait(300);
     if (!save(terminal, folder, name)) {
         return QStringLiteral("Bild nicht gespeichert.");
     }
@@ -109,6 +117,40 @@ std::optional<QString> shootDialog(
     if (!QTest::qWaitFor([&terminal] { return openDialog(terminal) == nullptr; }, 5000)) {
         return QStringLiteral("%1: der Dialog schließt nicht.").arg(QLatin1String(button));
     }
+    return std::nullopt;
+}
+
+/// The API check while it runs and, against a server whose vacation requests are no list,
+/// at its end with what it found.
+std::optional<QString> shootApiCheck(
+    DemoTerminal &terminal, const QDir &folder, const QString &suffix)
+{
+    terminal.server().script(QStringLiteral("/api/vacationrequests"), SimScript::answer(200, "{}"));
+    auto *page
+        = new ApiTestPage(StartupSelfTest::servicesOf(terminal.services()), &terminal.page());
+    page->setGeometry(terminal.page().rect());
+    page->open();
+    const auto grab = [&](const QString &name) {
+        const QString path = folder.filePath(name);
+        if (!page->grab().save(path))
+            return false;
+        printLine(path);
+        return true;
+    };
+    const bool halfway = QTest::qWaitFor([page] { return page->results().size() >= 20; }, 30000);
+    if (!halfway || !grab(QStringLiteral("api-check-running-%1.png").arg(suffix))) {
+        return QStringLiteral("Die API-Prüfung kommt nicht voran.");
+    }
+    if (!QTest::qWaitFor([page] { return !page->running(); }, 120000)) {
+        return QStringLiteral("Die API-Prüfung endet nicht.");
+    }
+    QTest::qWait(300);
+    if (!grab(QStringLiteral("api-check-done-%1.png").arg(suffix))) {
+        return QStringLiteral("Bild nicht gespeichert.");
+    }
+    page->reject();
+    delete page;
+    terminal.server().clearScripts();
     return std::nullopt;
 }
 
@@ -146,6 +188,9 @@ std::optional<QString> shoot(const Scheme &scheme, const ScreenSize &screen, con
         return QStringLiteral("Bild nicht gespeichert.");
     }
     const std::pair<const char *, const char *> dialogs[] = {
+        { "weekButton", "week" },
+        { "monthButton", "month" },
+        { "accountButton", "account" },
         { "presenceBoardButton", "presence-board" },
         { "pastEntryButton", "past-entry" },
     };
@@ -161,7 +206,7 @@ std::optional<QString> shoot(const Scheme &scheme, const ScreenSize &screen, con
     if (!save(*terminal, folder, QStringLiteral("confirmation-%1.png").arg(suffix))) {
         return QStringLiteral("Bild nicht gespeichert.");
     }
-    return std::nullopt;
+    return shootApiCheck(*terminal, folder, suffix);
 }
 
 } // namespace
