@@ -426,6 +426,26 @@ void EmployeeActions::_panelClosed()
     _session.panelClosed();
 }
 
+QCoro::Task<std::optional<EmployeeActions::PanelLoad>> EmployeeActions::_loadForPanel(
+    TerminalButton button, TerminalSession::GuardedAction load)
+{
+    QPointer<EmployeeActions> self(this);
+    _session.setPendingButton(button);
+    co_await _session.guard(load);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    // No button waits while the panel is open: the session may end over it.
+    _session.setPendingButton(std::nullopt);
+    std::optional<PanelLoad> loaded = std::move(_panelLoad);
+    _panelLoad.reset();
+    if (!loaded || !_isShown(loaded->employee)) {
+        co_return std::nullopt;
+    }
+    _session.armSessionTimeout();
+    co_return loaded;
+}
+
 QCoro::Task<void> EmployeeActions::_showWeek()
 {
     const std::optional<Employee> employee = _session.employee();
@@ -433,28 +453,19 @@ QCoro::Task<void> EmployeeActions::_showWeek()
         co_return;
     }
     QPointer<EmployeeActions> self(this);
-    _session.setPendingButton(TerminalButton::week);
     _panelLoad = PanelLoad{ *employee, _services.clock().now(), std::nullopt, std::nullopt };
     const TerminalSession::GuardedAction load = [this] { return _loadWeekAction(); };
-    co_await _session.guard(load);
-    if (!self) {
+    const std::optional<PanelLoad> loaded = co_await _loadForPanel(TerminalButton::week, load);
+    if (!self || !loaded || !loaded->week) {
         co_return;
     }
-    // No button waits while the panel is open: the session may end over it.
-    _session.setPendingButton(std::nullopt);
-    const PanelLoad loaded = *_panelLoad;
-    _panelLoad.reset();
-    if (!loaded.week || !_isShown(loaded.employee)) {
-        co_return;
-    }
-    _session.armSessionTimeout();
     QMap<QString, QString> names;
     for (const Workplace &workplace : _session.workplaces()) {
         names.insert(workplace.workplaceNr(), workplace.workplaceName());
     }
     _panelOpened();
     co_await WeekPanelPresenter::show(
-        _dialogParent, _services, loaded.employee, loaded.now, *loaded.week, names);
+        _dialogParent, _services, loaded->employee, loaded->now, *loaded->week, names);
     if (self) {
         _panelClosed();
     }
@@ -496,24 +507,16 @@ QCoro::Task<void> EmployeeActions::_showAccount()
         co_return;
     }
     QPointer<EmployeeActions> self(this);
-    _session.setPendingButton(TerminalButton::account);
     _panelLoad = PanelLoad{ *employee, _services.clock().now(), std::nullopt, std::nullopt };
     const TerminalSession::GuardedAction load = [this] { return _loadAccountAction(); };
-    co_await _session.guard(load);
-    if (!self) {
+    const std::optional<PanelLoad> loaded = co_await _loadForPanel(TerminalButton::account, load);
+    if (!self || !loaded || !loaded->account) {
         co_return;
     }
-    _session.setPendingButton(std::nullopt);
-    const PanelLoad loaded = *_panelLoad;
-    _panelLoad.reset();
-    if (!loaded.account || !_isShown(loaded.employee)) {
-        co_return;
-    }
-    _session.setStatus(loaded.account->status);
-    _session.armSessionTimeout();
+    _session.setStatus(loaded->account->status);
     _panelOpened();
     co_await AccountPanelPresenter::show(
-        _dialogParent, *loaded.account, _session.activeWorkplaceName());
+        _dialogParent, *loaded->account, _session.activeWorkplaceName());
     if (self) {
         _panelClosed();
     }

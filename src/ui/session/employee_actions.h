@@ -8,6 +8,8 @@
 #include "services/punch_action.h"
 #include "ui/panels/account_panel_presenter.h"
 #include "ui/panels/week_table.h"
+#include "ui/session/terminal_session.h"
+#include "ui/terminal_button.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -67,6 +69,14 @@ public:
     static QString dayBalanceText(double actualHours, double overtimeHours);
 
 private:
+    /// What a panel's first load, under the guard, hands to its opening.
+    struct PanelLoad
+    {
+        Employee employee;
+        QDateTime now;
+        std::optional<WeekContent> week;
+        std::optional<AccountFacts> account;
+    };
     QCoro::Task<void> _loadWorkplaces();
     QCoro::Task<void> _loadOpenPairs(Employee employee);
     QCoro::Task<void> _loadActiveWorkplace(UserStatus status);
@@ -81,6 +91,10 @@ private:
     QCoro::Task<void> _addPastEntry();
     QCoro::Task<void> _pastEntryAction();
     QCoro::Task<void> _showPresenceBoard();
+    /// Runs a panel's first load under the guard with `button` pending; what it loaded while
+    /// the same employee is still shown.
+    QCoro::Task<std::optional<PanelLoad>> _loadForPanel(
+        TerminalButton button, TerminalSession::GuardedAction load);
     QCoro::Task<void> _showWeek();
     QCoro::Task<void> _loadWeekAction();
     QCoro::Task<void> _showMonth();
@@ -117,13 +131,5 @@ private:
     std::optional<WorkplaceChange> _runningChange;
     std::optional<Finalize> _runningFinalize;
     std::optional<PastEntryBooking> _runningPastEntry;
-    /// What a panel's first load, under the guard, hands to its opening.
-    struct PanelLoad
-    {
-        Employee employee;
-        QDateTime now;
-        std::optional<WeekContent> week;
-        std::optional<AccountFacts> account;
-    };
     std::optional<PanelLoad> _panelLoad;
 };
