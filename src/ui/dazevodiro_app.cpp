@@ -3,6 +3,7 @@
 #include "config/settings_controller.h"
 #include "kiosk/kiosk_mode.h"
 #include "ui/activity_monitor.h"
+#include "ui/admin/settings_page.h"
 #include "ui/terminal_page.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/terminal_theme.h"
@@ -30,6 +31,7 @@ DazevodiroApp::DazevodiroApp(
     _applyTheme();
     TerminalPageState::Options options;
     options.kiosk = _kiosk;
+    options.settingsPage = [this, &services] { return SettingsPage::show(this, services); };
     _page = new TerminalPage(settings, services, *_activity, std::move(options), this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
