@@ -4,6 +4,7 @@
 // the stand-in in a process of its own (the figures are the terminal's alone).
 
 #include "demo_terminal.h"
+#include "paint_watch.h"
 #include "sim_process.h"
 #include "ui/theme/terminal_theme.h"
 
@@ -25,46 +26,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kStaffNumber = 4711;
-
-/// Notes every paint of one widget.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *widget)
-        : _widget(widget)
-    {
-        _widget->installEventFilter(this);
-    }
-    ~PaintWatch() override { _widget->removeEventFilter(this); }
-
-    void clear() { _painted = false; }
-    /// Runs the event loop until the widget has been painted since clear(). Unlike a test
-    /// wait it sleeps only until the next event, so it returns right after that paint.
-    bool wait(int timeoutMs = 10000)
-    {
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        deadline.start(timeoutMs);
-        while (!_painted && deadline.isActive()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        return _painted;
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == _widget && event->type() == QEvent::Paint) {
-            _painted = true;
-        }
-        return false;
-    }
-
-private:
-    QWidget *_widget;
-    bool _painted = false;
-};
 
 /// The screen on a fresh stand-in; null with the reason given to the benchmark.
 std::unique_ptr<DemoTerminal> openTerminal(benchmark::State &state, const QDateTime &start)

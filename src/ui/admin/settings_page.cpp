@@ -122,7 +122,6 @@ SettingsPage::SettingsPage(QWidget *parent, TerminalServices &services)
         setWindowFlag(Qt::WindowStaysOnTopHint);
     }
     setAutoFillBackground(true);
-    TerminalTheme::build(appThemeFromName(_values.themeName)).applyTo(this);
 
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("settingsBody"));
