@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -360,7 +361,10 @@ private Q_SLOTS:
         const int logins = requestsOf(QStringLiteral("/api/login"));
         const int pings = requestsOf(QStringLiteral("/api/ping"));
         QVERIFY(openPage());
+        QVERIFY(page()->palette().color(QPalette::Window).lightness() < 128);
         click(QStringLiteral("themeChip_light"));
+        // The page shows the chosen theme before it is saved.
+        QVERIFY(page()->palette().color(QPalette::Window).lightness() > 128);
         QCOMPARE(saveButton()->text(), QStringLiteral("Speichern"));
         click(QStringLiteral("settingsSave"));
         QVERIFY(waitForSaved());
@@ -570,6 +574,73 @@ private Q_SLOTS:
             field(QStringLiteral("baseUrl"))->text(), _terminal->settings().current().baseUrl());
         QCOMPARE(saveButton()->text(), QStringLiteral("Nichts geändert"));
         QCOMPARE(stored(), before);
+    }
+
+    void workplacesComeFromTheServer()
+    {
+        QVERIFY(openPage());
+        QCOMPARE(part<QLabel>(QStringLiteral("workplaceLine"))->text(),
+            QStringLiteral("Arbeitsplatz: Vorgabe des Mitarbeiters"));
+        click(QStringLiteral("workplaceLoad"));
+        auto *choice = part<QComboBox>(QStringLiteral("workplaceChoice"));
+        QTRY_VERIFY_WITH_TIMEOUT(choice->isVisible(), 10000);
+        QVERIFY(!part(QStringLiteral("workplaceLoad"))->isVisible());
+        QVERIFY(choice->count() > 1);
+        QCOMPARE(choice->itemText(0), QStringLiteral("Vorgabe des Mitarbeiters"));
+        // The values were stored for the load: nothing left to save.
+        QCOMPARE(saveButton()->text(), QStringLiteral("Nichts geändert"));
+        choice->setCurrentIndex(1);
+        Q_EMIT choice->activated(1);
+        QCOMPARE(page()->draft().workplaceName(), choice->itemText(1));
+        QCOMPARE(page()->draft().workplaceNr(), choice->itemData(1).toString());
+        QCOMPARE(saveButton()->text(), QStringLiteral("Speichern"));
+    }
+
+    void workplacesFromAnUnreachableServerShowWhy()
+    {
+        QVERIFY(openPage());
+        retype(QStringLiteral("baseUrl"), deadAddress());
+        click(QStringLiteral("workplaceLoad"));
+        auto *problem = part<QLabel>(QStringLiteral("workplaceError"));
+        QTRY_VERIFY_WITH_TIMEOUT(problem->isVisible(), 20000);
+        QVERIFY(!problem->text().isEmpty());
+        QVERIFY(part(QStringLiteral("workplaceLoad"))->isEnabled());
+        QVERIFY(!part(QStringLiteral("workplaceChoice"))->isVisible());
+    }
+
+    void missingLogoFileIsNamed()
+    {
+        const QString gone = _files.filePath(QStringLiteral("weg.png"));
+        blockingWait(
+            _terminal->settings().save(_terminal->settings().current().withLogoPath(gone)));
+        QVERIFY(openPage());
+        auto *line = part<QLabel>(QStringLiteral("logoLine"));
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(),
+            QStringLiteral("Die hinterlegte Datei \"%1\" ist nicht mehr vorhanden. Es wird das "
+                           "Quavel-Logo angezeigt.")
+                .arg(gone));
+        click(QStringLiteral("logoBuiltIn"));
+        QVERIFY(!line->isVisible());
+        QCOMPARE(page()->draft().logoPath(), QString());
+        // The path stays stored until the page is saved.
+        QCOMPARE(_terminal->settings().current().logoPath(), gone);
+    }
+
+    void loggingTurnedOffLeavesItsLastLineInTheOldFolder()
+    {
+        const QString before = _terminal->state().log().currentFile();
+        QVERIFY(!before.isEmpty());
+        QVERIFY(openPage());
+        toggle(QStringLiteral("logSwitch"));
+        QVERIFY(!part(QStringLiteral("logFolder"))->isVisible());
+        click(QStringLiteral("settingsSave"));
+        QVERIFY(waitForSaved());
+        QFile file(before);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.contains(QStringLiteral("Protokollierung in den Einstellungen deaktiviert")));
+        QVERIFY(!text.contains(QStringLiteral("Einstellungen gespeichert\n")));
     }
 
     void pinChangeHidesTheWarning()
