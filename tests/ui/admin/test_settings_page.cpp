@@ -412,6 +412,23 @@ private Q_SLOTS:
         QCOMPARE(_terminal->settings().current().apiPassword(), QString());
     }
 
+    void hiddenLockFieldsAreNotCheckedAndFallBack()
+    {
+        blockingWait(_terminal->settings().save(
+            _terminal->settings().current().withLoginLockTries(5).withLoginLockSeconds(60)));
+        QVERIFY(openPage());
+        retype(QStringLiteral("loginLockTries"), QString());
+        retype(QStringLiteral("loginLockSeconds"), QString());
+        toggle(QStringLiteral("loginLockSwitch"));
+        QVERIFY(!field(QStringLiteral("loginLockTries"))->isVisibleTo(page()));
+        click(QStringLiteral("settingsSave"));
+        QVERIFY(waitForSaved());
+        const TerminalSettings saved = _terminal->settings().current();
+        QVERIFY(!saved.loginLockEnabled());
+        QCOMPARE(saved.loginLockTries(), 3);
+        QCOMPARE(saved.loginLockSeconds(), 30);
+    }
+
     void foldedSectionsAreRemembered()
     {
         QVERIFY(openPage());
