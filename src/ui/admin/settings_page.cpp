@@ -12,6 +12,7 @@
 #include "ui/admin/change_pin_dialog.h"
 #include "ui/admin/confirm_dialog.h"
 #include "ui/admin/connection_result_card.h"
+#include "ui/admin/nfc_tile.h"
 #include "ui/admin/pending_punches_block.h"
 #include "ui/admin/settings_section.h"
 #include "ui/admin/snack_bar.h"
@@ -459,6 +460,13 @@ void SettingsPage::_buildOperation()
     };
     describeKiosk(_values.kioskMode);
     connect(kiosk, &QCheckBox::toggled, kioskNote, describeKiosk);
+    auto *nfc = new NfcTile(_values.nfcEnabled);
+    connect(nfc, &NfcTile::changed, this, [this](bool on) {
+        _values.nfcEnabled = on;
+        _changed();
+    });
+    _fillers.append([this, nfc] { nfc->setEnabledValue(_values.nfcEnabled); });
+    section->addWidget(nfc);
     _switch(section, QStringLiteral("Signaltöne"),
         QStringLiteral("Kurzer Ton bei erfolgreicher Buchung, ein anderer bei Fehlern — im "
                        "Eingangsbereich hört man das Ergebnis, ohne auf den Bildschirm zu sehen."),

@@ -8,6 +8,7 @@
 #include "ui/admin/admin_gate.h"
 #include "ui/admin/change_pin_dialog.h"
 #include "ui/admin/confirm_dialog.h"
+#include "ui/admin/nfc_tile.h"
 #include "ui/admin/settings_page.h"
 #include "ui/admin/settings_section.h"
 #include "ui/theme/app_theme.h"
@@ -427,6 +428,33 @@ private Q_SLOTS:
         QVERIFY(!saved.loginLockEnabled());
         QCOMPARE(saved.loginLockTries(), 3);
         QCOMPARE(saved.loginLockSeconds(), 30);
+    }
+
+    void nfcSwitchWorksOnlyWithAReadyReader()
+    {
+        blockingWait(
+            _terminal->settings().save(_terminal->settings().current().withNfcEnabled(true)));
+        QVERIFY(openPage());
+        auto *tile = part<NfcTile>(QStringLiteral("nfcTile"));
+        auto *nfc = part<QCheckBox>(QStringLiteral("nfcSwitch"));
+        auto *subtitle = part<QLabel>(QStringLiteral("nfcSubtitle"));
+        // This platform offers no reader: the switch is off and cannot be used, the value stays.
+        QTRY_VERIFY(!nfc->isEnabled());
+        QVERIFY(!nfc->isChecked());
+        QVERIFY(subtitle->text().startsWith(QStringLiteral("Unter Windows steht kein NFC")));
+        QVERIFY(page()->draft().nfcEnabled());
+        tile->setStatus(NfcStatus::ready);
+        QVERIFY(nfc->isEnabled());
+        QVERIFY(nfc->isChecked());
+        QCOMPARE(subtitle->text(),
+            QStringLiteral("Mitarbeiter können sich mit ihrem Token anmelden, statt die "
+                           "Personalnummer zu tippen."));
+        toggle(QStringLiteral("nfcSwitch"));
+        QVERIFY(!page()->draft().nfcEnabled());
+        QCOMPARE(subtitle->text(), QStringLiteral("Anmeldung nur über die Personalnummer."));
+        QCOMPARE(saveButton()->text(), QStringLiteral("Speichern"));
+        tile->setStatus(NfcStatus::unavailable);
+        QCOMPARE(subtitle->text(), QStringLiteral("Dieses Gerät hat kein NFC."));
     }
 
     void foldedSectionsAreRemembered()
