@@ -1,46 +1,23 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QEventLoop>
 #include <QObject>
-#include <QTimer>
-#include <QWidget>
+
+class QWidget;
 
 /// Notes every paint of one widget.
 class PaintWatch : public QObject
 {
 public:
-    explicit PaintWatch(QWidget *widget)
-        : _widget(widget)
-    {
-        _widget->installEventFilter(this);
-    }
-    ~PaintWatch() override { _widget->removeEventFilter(this); }
+    explicit PaintWatch(QWidget *widget);
+    ~PaintWatch() override;
 
     void clear() { _painted = false; }
     /// Runs the event loop until the widget has been painted since clear(). Unlike a test
     /// wait it sleeps only until the next event, so it returns right after that paint.
-    bool wait(int timeoutMs = 10000)
-    {
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        deadline.start(timeoutMs);
-        while (!_painted && deadline.isActive()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        return _painted;
-    }
+    bool wait(int timeoutMs = 10000);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == _widget && event->type() == QEvent::Paint) {
-            _painted = true;
-        }
-        return false;
-    }
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *_widget;

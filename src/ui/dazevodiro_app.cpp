@@ -3,6 +3,7 @@
 #include "config/settings_controller.h"
 #include "kiosk/kiosk_mode.h"
 #include "ui/activity_monitor.h"
+#include "ui/admin/settings_page.h"
 #include "ui/session/startup_self_test.h"
 #include "ui/terminal_page.h"
 #include "ui/theme/app_theme.h"
@@ -32,6 +33,7 @@ DazevodiroApp::DazevodiroApp(
     TerminalPageState::Options options;
     options.kiosk = _kiosk;
     options.startupCheck = StartupSelfTest::check(services);
+    options.settingsPage = [this, &services] { return SettingsPage::show(this, services); };
     _page = new TerminalPage(settings, services, *_activity, std::move(options), this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -59,6 +59,12 @@ ApiLoginFields::ApiLoginFields(QWidget *parent)
 
     connect(_apiLogin, &QCheckBox::toggled, this, &ApiLoginFields::_refresh);
     connect(_apiKeyOn, &QCheckBox::toggled, this, &ApiLoginFields::_refresh);
+    for (QCheckBox *toggle : { _apiLogin, _apiKeyOn }) {
+        connect(toggle, &QCheckBox::toggled, this, &ApiLoginFields::edited);
+    }
+    for (QLineEdit *edit : { _apiUser.edit, _apiPassword.edit, _apiKey.edit }) {
+        connect(edit, &QLineEdit::textChanged, this, &ApiLoginFields::edited);
+    }
     connect(_apiPassword.edit, &QLineEdit::returnPressed, this, &ApiLoginFields::submitRequested);
     connect(_apiKey.edit, &QLineEdit::returnPressed, this, &ApiLoginFields::submitRequested);
     _refresh();

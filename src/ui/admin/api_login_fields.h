@@ -35,6 +35,8 @@ public:
 Q_SIGNALS:
     /// Enter in the API password or the API key field.
     void submitRequested();
+    /// A switch or a field changed.
+    void edited();
 
 private:
     void _refresh();

@@ -1,0 +1,1045 @@
+#include "ui/admin/settings_page.h"
+
+#include "api/connection_test.h"
+#include "api/qv_exception.h"
+#include "config/section_store.h"
+#include "config/settings_controller.h"
+#include "config/settings_transfer.h"
+#include "platform/app_paths.h"
+#include "services/terminal_services.h"
+#include "services/workplace_service.h"
+#include "ui/admin/api_login_fields.h"
+#include "ui/admin/change_pin_dialog.h"
+#include "ui/admin/confirm_dialog.h"
+#include "ui/admin/connection_result_card.h"
+#include "ui/admin/nfc_tile.h"
+#include "ui/admin/pending_punches_block.h"
+#include "ui/admin/settings_section.h"
+#include "ui/admin/snack_bar.h"
+#include "ui/admin/theme_picker.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/terminal_palette.h"
+#include "ui/theme/terminal_theme.h"
+#include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/terminal_icon.h"
+#include "ui/widgets/terminal_logo.h"
+#include "util/detached_task.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimeZone>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <limits>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kNotASettingsFile
+    = QStringLiteral("Das ist keine Einstellungsdatei dieses Terminals.");
+const QString kNoFolder = QStringLiteral("Kein Ordner verfügbar — bitte einen wählen.");
+
+/// Never repeats the address: it may hold a password.
+QString addressProblem(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return QStringLiteral("Bitte die Serveradresse eintragen.");
+    }
+    for (const QChar c : trimmed) {
+        if (c.isSpace()) {
+            return QStringLiteral("Die Serveradresse darf keine Leerzeichen enthalten.");
+        }
+    }
+    // Credentials in the address would end up in the plain preferences file.
+    if (!QUrl(TerminalSettings::normalizeBaseUrl(trimmed)).userInfo().isEmpty()) {
+        return QStringLiteral("Die Serveradresse darf keine Zugangsdaten enthalten — bitte den "
+                              "API-Login verwenden.");
+    }
+    return {};
+}
+
+QString timezoneProblem(const QString &text)
+{
+    return QTimeZone::isTimeZoneIdAvailable(text.trimmed().toUtf8())
+        ? QString()
+        : QStringLiteral("Bitte einen gültigen Zeitzonennamen angeben, z. B. Europe/Berlin.");
+}
+
+QLabel *mutedLine(const QString &text)
+{
+    auto *line = new QLabel(text);
+    line->setProperty("muted", true);
+    line->setWordWrap(true);
+    return line;
+}
+
+} // namespace
+
+QCoro::Task<bool> SettingsPage::show(QWidget *parent, TerminalServices &services)
+{
+    auto *page = new SettingsPage(parent, services);
+    page->open();
+    const int result = co_await qCoro(page, &QDialog::finished);
+    page->deleteLater();
+    co_return result == QDialog::Accepted;
+}
+
+SettingsPage::SettingsPage(QWidget *parent, TerminalServices &services)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , _services(services)
+    , _controller(services.settingsController())
+    , _values(SettingsDraft::of(services.settings()))
+    , _folded(SectionStore::load())
+    , _column(new QVBoxLayout)
+    , _saveButton(OverlayDialog::actionButton(
+          QStringLiteral("Speichern"), QStringLiteral("settingsSave"), QStringLiteral("filled")))
+    , _pinWarning(new QFrame)
+    , _snackBar(nullptr)
+{
+    setObjectName(QStringLiteral("settingsPage"));
+    setModal(true);
+    if (parent && parent->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
+    setAutoFillBackground(true);
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("settingsBody"));
+    auto *centre = new QHBoxLayout(body);
+    auto *columnWidget = new QWidget;
+    columnWidget->setMaximumWidth(columnWidth);
+    columnWidget->setLayout(_column);
+    _column->setSpacing(8);
+    centre->addStretch(0);
+    centre->addWidget(columnWidget, 1);
+    centre->addStretch(0);
+
+    const TerminalPalette palette = TerminalPalette::of(this);
+    _pinWarning->setObjectName(QStringLiteral("defaultPinWarning"));
+    _pinWarning->setStyleSheet(
+        QStringLiteral("QFrame#defaultPinWarning { border: 1px solid %1; border-radius: 8px; }")
+            .arg(palette.warning().name()));
+    auto *warningRow = new QHBoxLayout(_pinWarning);
+    auto *warningIcon = new QLabel;
+    warningIcon->setPixmap(
+        TerminalIcon::pixmap(QStringLiteral("lock"), palette.warning(), QSize(24, 24)));
+    auto *warningText = new QLabel(
+        QStringLiteral("Die Administrator-PIN ist noch die Vorgabe. Bitte unten ändern — sie "
+                       "schützt diese Seite und den Kiosk-Modus."));
+    warningText->setWordWrap(true);
+    warningRow->addWidget(warningIcon, 0, Qt::AlignTop);
+    warningRow->addWidget(warningText, 1);
+    _pinWarning->hide();
+    _column->addWidget(_pinWarning);
+
+    _buildConnection();
+    _buildAccount();
+    _buildBookings();
+    _buildLook();
+    _buildOperation();
+    _buildLog();
+    _buildPlainSections();
+    _buildTransfer();
+    _column->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("settingsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(body);
+    auto *fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->setSpacing(0);
+    fill->addWidget(_appBar());
+    fill->addWidget(scroll, 1);
+
+    _snackBar = new SnackBar(this);
+    _applyFolding();
+    _changed();
+    if (parent) {
+        parent->window()->installEventFilter(this);
+    }
+    DetachedTask::run(_readDefaultPin());
+}
+
+// ----- Draft -----------------------------------------------------------------------------
+
+TerminalSettings SettingsPage::draft() const
+{
+    return _apiFields->applyTo(_values.applyTo(_controller.current()));
+}
+
+bool SettingsPage::hasChanges() const
+{
+    return !draft().sameValuesAs(_controller.current());
+}
+
+void SettingsPage::_refill()
+{
+    for (const std::function<void()> &fill : std::as_const(_fillers)) {
+        fill();
+    }
+    _changed();
+}
+
+void SettingsPage::_changed()
+{
+    const bool changes = hasChanges();
+    _saveButton->setText(changes ? QStringLiteral("Speichern") : QStringLiteral("Nichts geändert"));
+    _saveButton->setEnabled(changes && !_saving);
+}
+
+// ----- Building blocks -------------------------------------------------------------------
+
+QWidget *SettingsPage::_appBar()
+{
+    const TerminalPalette palette = TerminalPalette::of(this);
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("settingsAppBar"));
+    auto *row = new QHBoxLayout(bar);
+    auto *close = new QToolButton;
+    close->setObjectName(QStringLiteral("settingsClose"));
+    close->setIcon(TerminalIcon::icon(QStringLiteral("close"), palette.text()));
+    close->setIconSize(QSize(24, 24));
+    close->setToolTip(QStringLiteral("Ohne Speichern schließen"));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, [this] { DetachedTask::run(_close()); });
+    QLabel *title = OverlayDialog::heading(
+        QStringLiteral("Terminal-Einstellungen"), QStringLiteral("settingsTitle"), 20);
+    _saveButton->setIcon(TerminalIcon::icon(QStringLiteral("save"), palette.onAccent()));
+    connect(_saveButton, &QPushButton::clicked, this, [this] { DetachedTask::run(_save()); });
+    row->addWidget(close);
+    row->addWidget(title, 1);
+    row->addWidget(_saveButton);
+    return bar;
+}
+
+SettingsSection *SettingsPage::_section(const QString &title)
+{
+    auto *section = new SettingsSection(title);
+    connect(section, &SettingsSection::headerTapped, this, &SettingsPage::_toggleSection);
+    _sections.append(section);
+    _column->addWidget(section);
+    return section;
+}
+
+SettingsField *SettingsPage::_field(SettingsSection *section, const QString &label,
+    const QString &name, SettingsField::Kind kind, QString SettingsDraft::*value,
+    const QString &help, SettingsField::Rule rule)
+{
+    auto *field = new SettingsField(label, name, kind, help, std::move(rule));
+    field->setText(_values.*value);
+    connect(field, &SettingsField::edited, this, [this, value](const QString &text) {
+        _values.*value = text;
+        _changed();
+    });
+    _fillers.append([this, field, value] { field->setText(_values.*value); });
+    _fields.append(field);
+    section->addWidget(field);
+    return field;
+}
+
+QCheckBox *SettingsPage::_switch(SettingsSection *section, const QString &text,
+    const QString &subtitle, bool SettingsDraft::*value, const QString &name)
+{
+    auto *toggle = new QCheckBox(text);
+    toggle->setObjectName(name);
+    toggle->setChecked(_values.*value);
+    connect(toggle, &QCheckBox::toggled, this, [this, value](bool on) {
+        _values.*value = on;
+        _changed();
+    });
+    _fillers.append([this, toggle, value] { toggle->setChecked(_values.*value); });
+    section->addWidget(toggle);
+    if (!subtitle.isEmpty()) {
+        section->addWidget(mutedLine(subtitle));
+    }
+    return toggle;
+}
+
+QLabel *SettingsPage::_note(SettingsSection *section, const QString &text)
+{
+    QLabel *line = mutedLine(text);
+    section->addWidget(line);
+    return line;
+}
+
+QPushButton *SettingsPage::_entry(SettingsSection *section, const QString &title,
+    const QString &text, const QString &button, const QString &name)
+{
+    auto *row = new QHBoxLayout;
+    auto *texts = new QVBoxLayout;
+    auto *heading = new QLabel(title);
+    QFont font = heading->font();
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+    texts->addWidget(heading);
+    texts->addWidget(mutedLine(text));
+    QPushButton *action = OverlayDialog::actionButton(button, name);
+    row->addLayout(texts, 1);
+    row->addWidget(action, 0, Qt::AlignVCenter);
+    section->addLayout(row);
+    return action;
+}
+
+// ----- Sections --------------------------------------------------------------------------
+
+void SettingsPage::_buildConnection()
+{
+    SettingsSection *section = _section(QStringLiteral("Verbindung zum RADivudAzavod"));
+    _baseUrl = _field(section, QStringLiteral("Serveradresse"), QStringLiteral("baseUrl"),
+        SettingsField::Kind::address, &SettingsDraft::baseUrl,
+        QStringLiteral("z. B. http://192.168.1.10:9000 — ohne /api"), addressProblem);
+    _apiFields = new ApiLoginFields;
+    _apiFields->load(_controller.current());
+    connect(_apiFields, &ApiLoginFields::edited, this, &SettingsPage::_changed);
+    section->addWidget(_apiFields);
+}
+
+void SettingsPage::_buildAccount()
+{
+    SettingsSection *section = _section(QStringLiteral("Systemkonto für die Stempelungen"));
+    _note(section,
+        QStringLiteral("Mit diesem Konto meldet sich das Terminal am Server an und bucht die "
+                       "Zeiten der Mitarbeiter. Es sollte ein eigenes Konto sein, kein "
+                       "persönliches."));
+    _field(section, QStringLiteral("Benutzername"), QStringLiteral("serviceUser"),
+        SettingsField::Kind::text, &SettingsDraft::serviceUser, {}, [](const QString &text) {
+            return text.trimmed().isEmpty()
+                ? QStringLiteral("Bitte den Benutzernamen des Systemkontos eintragen.")
+                : QString();
+        });
+    _field(section, QStringLiteral("Kennwort"), QStringLiteral("servicePassword"),
+        SettingsField::Kind::secret, &SettingsDraft::servicePassword, {}, [](const QString &text) {
+            return text.isEmpty() ? QStringLiteral("Bitte das Kennwort des Systemkontos eintragen.")
+                                  : QString();
+        });
+    _testButton = OverlayDialog::actionButton(
+        QStringLiteral("Verbindung testen"), QStringLiteral("settingsTest"));
+    _testButton->setIcon(TerminalIcon::icon(
+        QStringLiteral("network-check"), TerminalPalette::of(this).interactive()));
+    connect(_testButton, &QPushButton::clicked, this, [this] { DetachedTask::run(_test()); });
+    section->addWidget(_testButton);
+    _resultCard = new ConnectionResultCard;
+    section->addWidget(_resultCard);
+    _field(section, QStringLiteral("Verbindung prüfen alle (Sekunden)"),
+        QStringLiteral("checkInterval"), SettingsField::Kind::number, &SettingsDraft::checkInterval,
+        QStringLiteral("Bei Störung wird häufiger geprüft, höchstens alle 30 Sekunden."),
+        SettingsField::range(10, 3600, QStringLiteral("Bitte 10 bis 3600 Sekunden angeben.")));
+}
+
+void SettingsPage::_buildBookings()
+{
+    SettingsSection *section = _section(QStringLiteral("Buchungen dieses Terminals"));
+    _workplaceLine = new QLabel;
+    _workplaceLine->setObjectName(QStringLiteral("workplaceLine"));
+    _workplaceLoad = OverlayDialog::actionButton(
+        QStringLiteral("Vom Server laden"), QStringLiteral("workplaceLoad"));
+    _workplaceError = OverlayDialog::errorLine(QStringLiteral("workplaceError"), this);
+    _workplaceError->hide();
+    _workplaceChoice = new QComboBox;
+    _workplaceChoice->setObjectName(QStringLiteral("workplaceChoice"));
+    _workplaceChoice->hide();
+    auto *choiceLabel = mutedLine(QStringLiteral("Arbeitsplatz"));
+    auto *choiceHelp
+        = mutedLine(QStringLiteral("Wird mit jeder Buchung an diesem Terminal gespeichert"));
+    choiceLabel->hide();
+    choiceHelp->hide();
+    connect(_workplaceLoad, &QPushButton::clicked, this,
+        [this] { DetachedTask::run(_loadWorkplaces()); });
+    connect(_workplaceChoice, &QComboBox::activated, this, [this](int index) {
+        _values.workplaceNr = _workplaceChoice->itemData(index).toString();
+        _values.workplaceName = index > 0 ? _workplaceChoice->itemText(index) : QString();
+        _changed();
+    });
+    section->addWidget(_workplaceLine);
+    section->addWidget(_workplaceLoad);
+    section->addWidget(_workplaceError);
+    section->addWidget(choiceLabel);
+    section->addWidget(_workplaceChoice);
+    section->addWidget(choiceHelp);
+    _fillers.append([this, choiceLabel, choiceHelp] {
+        choiceLabel->setVisible(_workplaceList.has_value());
+        choiceHelp->setVisible(_workplaceList.has_value());
+        _refreshWorkplace();
+    });
+    _refreshWorkplace();
+    _field(section, QStringLiteral("Zeitzone"), QStringLiteral("timezone"),
+        SettingsField::Kind::text, &SettingsDraft::timezone,
+        QStringLiteral("IANA-Name, wird mit jeder Buchung gesendet"), timezoneProblem);
+}
+
+void SettingsPage::_buildLook()
+{
+    SettingsSection *section = _section(QStringLiteral("Erscheinungsbild"));
+    _themePicker = new ThemePicker;
+    _themePicker->setThemeName(_values.themeName);
+    connect(_themePicker, &ThemePicker::chosen, this, [this](const QString &name) {
+        _values.themeName = name;
+        // The page previews the theme before it is saved.
+        TerminalTheme::build(appThemeFromName(name)).applyTo(this);
+        _refreshLogo();
+        _changed();
+    });
+    _fillers.append([this] { _themePicker->setThemeName(_values.themeName); });
+    section->addWidget(_themePicker);
+
+    QCheckBox *showLogo = _switch(section, QStringLiteral("Logo auf dem Hauptbildschirm anzeigen"),
+        {}, &SettingsDraft::showLogo, QStringLiteral("showLogoSwitch"));
+    _logoBlock = new QWidget;
+    auto *logoColumn = new QVBoxLayout(_logoBlock);
+    logoColumn->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new QFrame;
+    frame->setObjectName(QStringLiteral("logoFrame"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto *frameRow = new QHBoxLayout(frame);
+    _logoPreview = new TerminalLogo;
+    _logoPreview->setObjectName(QStringLiteral("logoPreview"));
+    frameRow->addWidget(_logoPreview, 0, Qt::AlignLeft);
+    QPushButton *choose = OverlayDialog::actionButton(
+        QStringLiteral("Bilddatei wählen"), QStringLiteral("logoChoose"));
+    _builtInLogo = OverlayDialog::actionButton(QStringLiteral("Quavel-Logo verwenden"),
+        QStringLiteral("logoBuiltIn"), QStringLiteral("text"));
+    _logoLine = new QLabel;
+    _logoLine->setObjectName(QStringLiteral("logoLine"));
+    _logoLine->setWordWrap(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(choose);
+    buttons->addWidget(_builtInLogo);
+    buttons->addStretch();
+    logoColumn->addWidget(frame);
+    logoColumn->addLayout(buttons);
+    logoColumn->addWidget(_logoLine);
+    section->addWidget(_logoBlock);
+    connect(showLogo, &QCheckBox::toggled, this, &SettingsPage::_refreshLogo);
+    connect(choose, &QPushButton::clicked, this, [this] { DetachedTask::run(_pickLogo()); });
+    connect(_builtInLogo, &QPushButton::clicked, this, [this] {
+        _values.logoPath.clear();
+        _refreshLogo();
+        _changed();
+    });
+    _fillers.append([this] { _refreshLogo(); });
+    _refreshLogo();
+}
+
+void SettingsPage::_buildOperation()
+{
+    SettingsSection *section = _section(QStringLiteral("Bedienung"));
+    QCheckBox *kiosk = _switch(section, QStringLiteral("Kiosk-Modus (Vollbild)"), {},
+        &SettingsDraft::kioskMode, QStringLiteral("kioskSwitch"));
+    QLabel *kioskNote = _note(section, {});
+    kioskNote->setObjectName(QStringLiteral("kioskNote"));
+    const auto describeKiosk = [kioskNote](bool on) {
+        kioskNote->setText(on
+                ? QStringLiteral("Vollbild, immer im Vordergrund, Beenden nur mit PIN. Wird "
+                                 "sofort nach dem Speichern aktiv.")
+                : QStringLiteral("Normale Fensterdarstellung — das Terminal lässt sich wie jede "
+                                 "andere Anwendung bedienen."));
+    };
+    describeKiosk(_values.kioskMode);
+    connect(kiosk, &QCheckBox::toggled, kioskNote, describeKiosk);
+    auto *nfc = new NfcTile(_values.nfcEnabled);
+    connect(nfc, &NfcTile::changed, this, [this](bool on) {
+        _values.nfcEnabled = on;
+        _changed();
+    });
+    _fillers.append([this, nfc] { nfc->setEnabledValue(_values.nfcEnabled); });
+    section->addWidget(nfc);
+    _switch(section, QStringLiteral("Signaltöne"),
+        QStringLiteral("Kurzer Ton bei erfolgreicher Buchung, ein anderer bei Fehlern — im "
+                       "Eingangsbereich hört man das Ergebnis, ohne auf den Bildschirm zu sehen."),
+        &SettingsDraft::soundEnabled, QStringLiteral("soundSwitch"));
+    _switch(section, QStringLiteral("Tastenton bei der Nummerneingabe"),
+        QStringLiteral("Leiser, kurzer Klick pro Ziffer — bestätigt die Eingabe auf einem "
+                       "Touchscreen ohne spürbaren Tastendruck."),
+        &SettingsDraft::keyClickEnabled, QStringLiteral("keyClickSwitch"));
+    _switch(section, QStringLiteral("Mitarbeiterfoto anzeigen"),
+        QStringLiteral("Nach der Anmeldung erscheint das im Quavel hinterlegte Foto. Ohne Foto — "
+                       "oder wenn dies aus ist — bleiben die Initialen stehen. Ein Foto ist ein "
+                       "personenbezogenes Datum, und auf ein Terminal sieht jeder, der "
+                       "vorbeigeht."),
+        &SettingsDraft::showPhoto, QStringLiteral("showPhotoSwitch"));
+    _switch(section, QStringLiteral("Symbole beim Verabschieden"),
+        QStringLiteral("Kleines Bild neben \"Schönen Arbeitstag\" — Sonne, Blume, Kaffee. Der "
+                       "Text bleibt in jedem Fall stehen."),
+        &SettingsDraft::farewellSymbols, QStringLiteral("farewellSwitch"));
+    _switch(section, QStringLiteral("Passwort bei der Anmeldung verlangen"),
+        QStringLiteral("Nach der Personalnummer wird zusätzlich das Quavel-Kennwort des "
+                       "Mitarbeiters abgefragt und vom Server geprüft. Eine Personalnummer allein "
+                       "ist kein Geheimnis — sinnvoll, sobald das Terminal mehr zeigt als Kommt "
+                       "und Geht."),
+        &SettingsDraft::requirePassword, QStringLiteral("requirePasswordSwitch"));
+    QCheckBox *lock = _switch(section, QStringLiteral("Sperre nach Fehleingaben"),
+        QStringLiteral("Nach mehreren falschen Eingaben hintereinander bleibt die Eingabe eine "
+                       "Weile gesperrt, und die Wartezeit verdoppelt sich mit jedem weiteren "
+                       "Fehlversuch. Gilt für die Personalnummer, das Mitarbeiterkennwort und die "
+                       "Administrator-PIN."),
+        &SettingsDraft::loginLockEnabled, QStringLiteral("loginLockSwitch"));
+    SettingsField *tries
+        = _field(section, QStringLiteral("Freie Versuche"), QStringLiteral("loginLockTries"),
+            SettingsField::Kind::number, &SettingsDraft::loginLockTries,
+            QStringLiteral("Fehleingaben hintereinander, die noch nichts kosten. Nach einer halben "
+                           "Stunde Ruhe oder einer richtigen Eingabe wird neu gezählt."),
+            SettingsField::range(1, 10, QStringLiteral("Bitte 1 bis 10 Versuche angeben.")));
+    SettingsField *seconds = _field(section, QStringLiteral("Erste Sperre (Sekunden)"),
+        QStringLiteral("loginLockSeconds"), SettingsField::Kind::number,
+        &SettingsDraft::loginLockSeconds,
+        QStringLiteral("Danach jeweils doppelt so lang, höchstens eine Viertelstunde."),
+        SettingsField::range(5, 600, QStringLiteral("Bitte 5 bis 600 Sekunden angeben.")));
+    const auto showLockFields = [tries, seconds](bool on) {
+        tries->setVisible(on);
+        seconds->setVisible(on);
+    };
+    showLockFields(_values.loginLockEnabled);
+    connect(lock, &QCheckBox::toggled, this, showLockFields);
+
+    auto *buttonsHeading = new QLabel(QStringLiteral("Zusatzknöpfe im Schaltpanel"));
+    section->addWidget(buttonsHeading);
+    const TerminalPalette palette = TerminalPalette::of(this);
+    const struct
+    {
+        const char *text;
+        const char *icon;
+        bool SettingsDraft::*value;
+        const char *name;
+    } buttons[] = {
+        { "Zeitkonto", "wallet", &SettingsDraft::showAccountButton, "showAccountSwitch" },
+        { "Woche", "calendar-week", &SettingsDraft::showWeekButton, "showWeekSwitch" },
+        { "Monat", "calendar-month", &SettingsDraft::showMonthButton, "showMonthSwitch" },
+        { "Nachtrag", "calendar-edit", &SettingsDraft::showCorrectionButton,
+            "showCorrectionSwitch" },
+    };
+    for (const auto &button : buttons) {
+        QCheckBox *toggle = _switch(section, QString::fromUtf8(button.text), {}, button.value,
+            QString::fromLatin1(button.name));
+        toggle->setIcon(
+            TerminalIcon::icon(QString::fromLatin1(button.icon), palette.interactive()));
+    }
+    _note(section,
+        QStringLiteral("Nachtrag trägt eine Arbeitszeit für einen vergangenen Tag ein. Der Dialog "
+                       "prüft Überschneidungen; das Recht dazu muss das Systemkonto haben."));
+    _switch(section, QStringLiteral("Anwesenheitstafel im Schaltpanel"),
+        QStringLiteral("Zeigt jedem, der sich anmeldet, wer gerade im Haus ist. Standardmäßig aus "
+                       "— mit der Personalnummer allein kann damit jeder die Anwesenheit der "
+                       "ganzen Belegschaft einsehen. Vorher mit dem Betriebsrat klären."),
+        &SettingsDraft::presenceBoardEnabled, QStringLiteral("presenceBoardSwitch"));
+    _field(section, QStringLiteral("Bildschirm abdunkeln nach (Minuten)"),
+        QStringLiteral("dimAfter"), SettingsField::Kind::number, &SettingsDraft::dimAfter,
+        QStringLiteral("0 = nie. Schont das Panel und den dunklen Flur; die Uhr wandert dabei "
+                       "über den Bildschirm."),
+        SettingsField::range(0, 240, QStringLiteral("Bitte 0 bis 240 Minuten angeben.")));
+    _field(section, QStringLiteral("Abmeldung nach Untätigkeit (Sekunden)"),
+        QStringLiteral("sessionTimeout"), SettingsField::Kind::number,
+        &SettingsDraft::sessionTimeout,
+        QStringLiteral("Danach erscheint wieder die Nummerneingabe"),
+        SettingsField::range(5, std::numeric_limits<qint64>::max(),
+            QStringLiteral("Bitte mindestens 5 Sekunden angeben.")));
+    _field(section, QStringLiteral("Ordner mit Mitarbeiterfotos"), QStringLiteral("photoDirectory"),
+        SettingsField::Kind::text, &SettingsDraft::photoDirectory,
+        QStringLiteral("Dateiname ist die Personalnummer, z. B. 2.jpg"));
+    section->addWidget(new PendingPunchesBlock(_services.queue()));
+}
+
+void SettingsPage::_buildLog()
+{
+    SettingsSection *section = _section(QStringLiteral("Protokoll"));
+    QCheckBox *logOn = _switch(section, QStringLiteral("Aktionen protokollieren"),
+        QStringLiteral("Anmeldungen, Buchungen, Fehler und Administratorzugriffe werden mit "
+                       "Zeitstempel in eine Textdatei je Tag geschrieben."),
+        &SettingsDraft::logEnabled, QStringLiteral("logSwitch"));
+    _logDetails = new QWidget;
+    auto *details = new QVBoxLayout(_logDetails);
+    details->setContentsMargins(0, 0, 0, 0);
+    auto *daily = new QCheckBox(QStringLiteral("Täglich neue Datei"));
+    daily->setObjectName(QStringLiteral("logDailySwitch"));
+    daily->setChecked(_values.logDaily);
+    connect(daily, &QCheckBox::toggled, this, [this](bool on) {
+        _values.logDaily = on;
+        _refreshLog();
+        _changed();
+    });
+    _fillers.append([this, daily] { daily->setChecked(_values.logDaily); });
+    _logDailyNote = mutedLine({});
+    _logFolder = new QLabel;
+    _logFolder->setObjectName(QStringLiteral("logFolder"));
+    _logFolder->setWordWrap(true);
+    _logFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton *folder
+        = OverlayDialog::actionButton(QStringLiteral("Ordner"), QStringLiteral("logChooseFolder"));
+    _logDefault = OverlayDialog::actionButton(
+        QStringLiteral("Standard"), QStringLiteral("logDefaultFolder"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(folder);
+    buttons->addWidget(_logDefault);
+    buttons->addStretch();
+    details->addWidget(daily);
+    details->addWidget(_logDailyNote);
+    details->addWidget(_logFolder);
+    details->addWidget(
+        mutedLine(QStringLiteral("Dateien älter als 90 Tage werden beim Start entfernt.")));
+    details->addLayout(buttons);
+    section->addWidget(_logDetails);
+    connect(logOn, &QCheckBox::toggled, this, &SettingsPage::_refreshLog);
+    connect(
+        folder, &QPushButton::clicked, this, [this] { DetachedTask::run(_pickLogDirectory()); });
+    connect(_logDefault, &QPushButton::clicked, this, [this] {
+        _values.logDirectory.clear();
+        _refreshLog();
+        _changed();
+    });
+    _fillers.append([this] { _refreshLog(); });
+    _refreshLog();
+}
+
+void SettingsPage::_buildPlainSections()
+{
+    _field(_section(QStringLiteral("Aktualisierung")),
+        QStringLiteral("Versionsdatei (leer = keine Prüfung)"), QStringLiteral("updateFeed"),
+        SettingsField::Kind::address, &SettingsDraft::updateFeed,
+        QStringLiteral("Adresse oder Pfad zu einer kleinen JSON-Datei mit der veröffentlichten "
+                       "Version. Das Terminal sieht alle sechs Stunden nach und meldet in den "
+                       "Systeminformationen, wenn es zurückliegt — installiert wird nichts von "
+                       "selbst."));
+    _field(_section(QStringLiteral("Überwachung")), QStringLiteral("Lebenszeichen (leer = keins)"),
+        QStringLiteral("heartbeat"), SettingsField::Kind::text, &SettingsDraft::heartbeat,
+        QStringLiteral("Pfad zu einer kleinen Datei, die das Terminal jede Minute neu schreibt — "
+                       "am besten eine Freigabe. Am Alter der Datei sieht man, ob das Gerät "
+                       "läuft, am Inhalt, ob es arbeitet."));
+    QPushButton *changePin
+        = _entry(_section(QStringLiteral("Zugang")), QStringLiteral("Administrator-PIN"),
+            QStringLiteral("Öffnet diese Seite und beendet den Kiosk-Modus."),
+            QStringLiteral("Ändern"), QStringLiteral("changePin"));
+    connect(changePin, &QPushButton::clicked, this, [this] { DetachedTask::run(_changePin()); });
+}
+
+void SettingsPage::_buildTransfer()
+{
+    SettingsSection *section = _section(QStringLiteral("Sichern und Übertragen"));
+    QPushButton *exporting = _entry(section, QStringLiteral("Einstellungen exportieren"),
+        QStringLiteral("Alle Einstellungen als Datei — ohne Kennwörter und PIN."),
+        QStringLiteral("Exportieren"), QStringLiteral("settingsExport"));
+    QPushButton *importing = _entry(section, QStringLiteral("Einstellungen importieren"),
+        QStringLiteral("Werte aus einer Exportdatei übernehmen; gespeichert wird erst mit "
+                       "„Speichern“."),
+        QStringLiteral("Importieren"), QStringLiteral("settingsImport"));
+    connect(
+        exporting, &QPushButton::clicked, this, [this] { DetachedTask::run(_pickExportFile()); });
+    connect(
+        importing, &QPushButton::clicked, this, [this] { DetachedTask::run(_pickImportFile()); });
+}
+
+// ----- Refreshing parts ------------------------------------------------------------------
+
+void SettingsPage::_refreshWorkplace()
+{
+    const bool loaded = _workplaceList.has_value();
+    _workplaceLine->setVisible(!loaded);
+    _workplaceLoad->setVisible(!loaded);
+    _workplaceChoice->setVisible(loaded);
+    if (!loaded) {
+        const QString shown
+            = !_values.workplaceName.isEmpty() ? _values.workplaceName : _values.workplaceNr;
+        _workplaceLine->setText(
+            QStringLiteral("Arbeitsplatz: %1")
+                .arg(shown.isEmpty() ? QStringLiteral("Vorgabe des Mitarbeiters") : shown));
+        return;
+    }
+    _workplaceChoice->clear();
+    _workplaceChoice->addItem(QStringLiteral("Vorgabe des Mitarbeiters"), QString());
+    int selected = 0;
+    for (const Workplace &workplace : *_workplaceList) {
+        _workplaceChoice->addItem(workplace.workplaceName(), workplace.workplaceNr());
+        if (selected == 0 && !_values.workplaceNr.isEmpty()
+            && workplace.workplaceNr().compare(_values.workplaceNr, Qt::CaseInsensitive) == 0) {
+            selected = _workplaceChoice->count() - 1;
+        }
+    }
+    _workplaceChoice->setCurrentIndex(selected);
+}
+
+void SettingsPage::_refreshLogo()
+{
+    _logoBlock->setVisible(_values.showLogo);
+    const QString path = _values.logoPath;
+    const bool missing = !path.isEmpty() && !QFileInfo::exists(path);
+    _logoPreview->setLogo(
+        missing ? QString() : path, 48, appThemeIsDark(appThemeFromName(_values.themeName)));
+    _builtInLogo->setVisible(!path.isEmpty());
+    const TerminalPalette palette = TerminalPalette::of(this);
+    _logoLine->setVisible(!path.isEmpty());
+    if (missing) {
+        _logoLine->setText(QStringLiteral("Die hinterlegte Datei \"%1\" ist nicht mehr vorhanden. "
+                                          "Es wird das Quavel-Logo angezeigt.")
+                               .arg(path));
+        _logoLine->setStyleSheet(QStringLiteral("color: %1;").arg(palette.danger().name()));
+    } else {
+        _logoLine->setText(path);
+        _logoLine->setStyleSheet(QStringLiteral("color: %1;").arg(palette.textMuted().name()));
+    }
+}
+
+void SettingsPage::_refreshLog()
+{
+    _logDetails->setVisible(_values.logEnabled);
+    _logDailyNote->setText(_values.logDaily
+            ? QStringLiteral("Eine Datei je Tag mit Datum im Namen, z. B. "
+                             "qvdazevodiro-2026-08-17.log. Ältere werden nach 90 Tagen entfernt.")
+            : QStringLiteral("Eine fortlaufende Datei qvdazevodiro.log, die nie automatisch "
+                             "geleert wird."));
+    const QString own = _values.logDirectory.trimmed();
+    const QString folder = own.isEmpty() ? AppPaths::defaultLogDirectory() : own;
+    const TerminalPalette palette = TerminalPalette::of(this);
+    _logFolder->setText(folder.isEmpty() ? kNoFolder : folder);
+    _logFolder->setStyleSheet(
+        folder.isEmpty() ? QStringLiteral("color: %1;").arg(palette.danger().name()) : QString());
+    _logDefault->setVisible(!own.isEmpty());
+}
+
+// ----- Sections folding ------------------------------------------------------------------
+
+void SettingsPage::_applyFolding()
+{
+    for (SettingsSection *section : std::as_const(_sections)) {
+        section->setExpanded(_expandAll || !_folded.contains(section->title()));
+    }
+}
+
+void SettingsPage::_toggleSection(const QString &title)
+{
+    if (!_folded.remove(title)) {
+        _folded.insert(title);
+    }
+    _expandAll = false;
+    _applyFolding();
+    SectionStore::save(_folded);
+}
+
+// ----- Closing and saving ----------------------------------------------------------------
+
+QCoro::Task<void> SettingsPage::_close()
+{
+    QPointer<SettingsPage> self(this);
+    if (hasChanges()) {
+        const bool discard
+            = co_await ConfirmDialog::ask(this, QStringLiteral("Änderungen verwerfen?"),
+                QStringLiteral("Die Änderungen auf dieser Seite werden nicht gespeichert."),
+                QStringLiteral("Verwerfen"));
+        if (!self || !discard) {
+            co_return;
+        }
+    }
+    reject();
+}
+
+QCoro::Task<void> SettingsPage::_save()
+{
+    if (_saving) {
+        co_return;
+    }
+    QPointer<SettingsPage> self(this);
+    if (!_folded.isEmpty() && !_expandAll) {
+        // Only shown fields can be checked: show them all first.
+        _expandAll = true;
+        _applyFolding();
+        QTimer frame;
+        frame.setSingleShot(true);
+        frame.start(0);
+        co_await frame;
+        if (!self) {
+            co_return;
+        }
+    }
+    bool valid = _apiFields->validate();
+    for (SettingsField *field : std::as_const(_fields)) {
+        valid = field->validate() && valid;
+    }
+    if (!valid) {
+        co_return;
+    }
+    _saving = true;
+    _expandAll = false;
+    _changed();
+    try {
+        co_await _controller.save(draft());
+    } catch (const std::exception &failure) {
+        if (!self) {
+            co_return;
+        }
+        _saving = false;
+        _changed();
+        _snackBar->showMessage(
+            QStringLiteral("Die Einstellungen konnten nicht gespeichert werden: %1")
+                .arg(QString::fromUtf8(failure.what())));
+        co_return;
+    }
+    if (self) {
+        accept();
+    }
+}
+
+// ----- Tools -----------------------------------------------------------------------------
+
+QCoro::Task<void> SettingsPage::_test()
+{
+    if (_testing) {
+        co_return;
+    }
+    QPointer<SettingsPage> self(this);
+    _testing = true;
+    _resultCard->hide();
+    OverlayDialog::setBusy(_testButton, true);
+    const TerminalSettings tested = draft();
+    const ConnectionTestResult result
+        = co_await ConnectionTest::testConnection(tested, _services.connectionTestOptions());
+    if (!self) {
+        co_return;
+    }
+    _testing = false;
+    OverlayDialog::setBusy(_testButton, false);
+    _resultCard->showResult(result);
+    _baseUrl->setText(tested.baseUrl());
+}
+
+QCoro::Task<void> SettingsPage::_loadWorkplaces()
+{
+    if (_loadingWorkplaces) {
+        co_return;
+    }
+    QPointer<SettingsPage> self(this);
+    _loadingWorkplaces = true;
+    _workplaceError->hide();
+    OverlayDialog::setBusy(_workplaceLoad, true);
+    std::optional<QString> problem;
+    try {
+        // The workplaces come from the server entered on the page.
+        co_await _controller.save(draft());
+        if (!self) {
+            co_return;
+        }
+        const QList<Workplace> list = co_await _services.workplaces().loadWorkplaces();
+        if (!self) {
+            co_return;
+        }
+        _workplaceList = list;
+    } catch (const QvException &failure) {
+        problem = failure.message();
+    } catch (const std::exception &failure) {
+        problem = QString::fromUtf8(failure.what());
+    }
+    if (!self) {
+        co_return;
+    }
+    _loadingWorkplaces = false;
+    OverlayDialog::setBusy(_workplaceLoad, false);
+    if (problem) {
+        _workplaceError->setText(*problem);
+        _workplaceError->show();
+    }
+    _refill();
+}
+
+QCoro::Task<void> SettingsPage::_readDefaultPin()
+{
+    QPointer<SettingsPage> self(this);
+    const bool isDefault = co_await _controller.isAdminPinDefault();
+    if (self) {
+        _pinWarning->setVisible(isDefault);
+    }
+}
+
+QCoro::Task<void> SettingsPage::_changePin()
+{
+    QPointer<SettingsPage> self(this);
+    const std::optional<QString> pin = co_await ChangePinDialog::ask(this);
+    if (!self || !pin) {
+        co_return;
+    }
+    std::optional<QString> problem;
+    try {
+        co_await _controller.changeAdminPin(*pin);
+    } catch (const std::exception &failure) {
+        problem = QString::fromUtf8(failure.what());
+    }
+    if (!self) {
+        co_return;
+    }
+    if (problem) {
+        _snackBar->showMessage(
+            QStringLiteral("Die PIN konnte nicht gespeichert werden: %1").arg(*problem));
+        co_return;
+    }
+    _pinWarning->hide();
+    _snackBar->showMessage(QStringLiteral("Administrator-PIN geändert."));
+}
+
+QCoro::Task<QString> SettingsPage::_pickFile(
+    const QString &title, const QString &filter, bool save, bool directory, const QString &proposed)
+{
+    auto *picker = new QFileDialog(this, title, QString(), filter);
+    picker->setOption(QFileDialog::DontUseNativeDialog);
+    if (directory) {
+        picker->setFileMode(QFileDialog::Directory);
+        picker->setOption(QFileDialog::ShowDirsOnly);
+    } else if (save) {
+        picker->setAcceptMode(QFileDialog::AcceptSave);
+        picker->setDefaultSuffix(QStringLiteral("json"));
+        picker->selectFile(proposed);
+    } else {
+        picker->setFileMode(QFileDialog::ExistingFile);
+    }
+    QPointer<SettingsPage> self(this);
+    picker->open();
+    const int result = co_await qCoro(picker, &QDialog::finished);
+    // The picker is a child of the page: it is there as long as the page is.
+    if (!self) {
+        co_return QString();
+    }
+    const QStringList chosen = picker->selectedFiles();
+    picker->deleteLater();
+    co_return result == QDialog::Accepted && !chosen.isEmpty() ? chosen.constFirst() : QString();
+}
+
+QCoro::Task<void> SettingsPage::_pickLogo()
+{
+    QPointer<SettingsPage> self(this);
+    const QString path = co_await _pickFile(QStringLiteral("Bilddatei wählen"),
+        QStringLiteral("Bilder (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"), false);
+    if (!self || path.isEmpty()) {
+        co_return;
+    }
+    _values.logoPath = path;
+    _values.showLogo = true;
+    _refill();
+}
+
+QCoro::Task<void> SettingsPage::_pickLogDirectory()
+{
+    QPointer<SettingsPage> self(this);
+    const QString path
+        = co_await _pickFile(QStringLiteral("Ordner für das Protokoll"), {}, false, true);
+    if (!self || path.isEmpty()) {
+        co_return;
+    }
+    _values.logDirectory = path;
+    _values.logEnabled = true;
+    _refill();
+}
+
+QCoro::Task<void> SettingsPage::_pickImportFile()
+{
+    QPointer<SettingsPage> self(this);
+    const QString path = co_await _pickFile(QStringLiteral("Einstellungen importieren"),
+        QStringLiteral("Einstellungen (*.json)"), false);
+    if (self && !path.isEmpty()) {
+        importFile(path);
+    }
+}
+
+QCoro::Task<void> SettingsPage::_pickExportFile()
+{
+    QPointer<SettingsPage> self(this);
+    const QString path = co_await _pickFile(QStringLiteral("Einstellungen exportieren"),
+        QStringLiteral("Einstellungen (*.json)"), true, false,
+        SettingsTransfer::proposedFileName());
+    if (self && !path.isEmpty()) {
+        exportFile(path);
+    }
+}
+
+void SettingsPage::importFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        _snackBar->showMessage(QStringLiteral("Datei nicht lesbar: %1").arg(file.errorString()));
+        return;
+    }
+    // Anything this large is no export of a terminal; it is not read into memory.
+    const std::optional<TerminalSettings> imported = file.size() > maximumImportBytes
+        ? std::nullopt
+        : SettingsTransfer::tryImport(QString::fromUtf8(file.readAll()), draft());
+    if (!imported) {
+        _snackBar->showMessage(kNotASettingsFile);
+        return;
+    }
+    _values.takeImported(*imported);
+    _apiFields->takeApiUser(imported->apiUser());
+    _refill();
+    _snackBar->showMessage(QStringLiteral("Einstellungen übernommen — mit „Speichern“ werden sie "
+                                          "wirksam. Kennwörter und PIN bleiben unverändert."));
+}
+
+void SettingsPage::exportFile(const QString &path)
+{
+    QSaveFile file(path);
+    const QByteArray text = SettingsTransfer::exportText(draft(), _services.clock().now()).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        _snackBar->showMessage(QStringLiteral("Export fehlgeschlagen: %1").arg(file.errorString()));
+        return;
+    }
+    _snackBar->showMessage(
+        QStringLiteral("Einstellungen exportiert nach %1 — ohne Kennwörter und PIN.").arg(path));
+}
+
+// ----- Window ----------------------------------------------------------------------------
+
+void SettingsPage::showEvent(QShowEvent *event)
+{
+    _coverWindow();
+    QDialog::showEvent(event);
+}
+
+void SettingsPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        DetachedTask::run(_close());
+        return;
+    }
+    // Enter belongs to the fields; it never presses a button on this page.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool SettingsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        _coverWindow();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SettingsPage::_coverWindow()
+{
+    if (const QWidget *parent = parentWidget()) {
+        setGeometry(parent->window()->geometry());
+        return;
+    }
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        setGeometry(screen->availableGeometry());
+    }
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "api/workplace.h"
+#include "config/terminal_settings.h"
+#include "ui/admin/settings_draft.h"
+#include "ui/admin/settings_field.h"
+
+#include <QCoroTask>
+#include <QDialog>
+#include <QList>
+#include <QSet>
+
+#include <functional>
+
+class ApiLoginFields;
+class ConnectionResultCard;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class SettingsController;
+class SettingsSection;
+class SnackBar;
+class TerminalLogo;
+class TerminalServices;
+class ThemePicker;
+
+/// "Terminal-Einstellungen": the whole settings record as a form over the whole window, in
+/// foldable sections, with the tools that check and carry the settings. Every control
+/// changes only the page's draft; "Speichern" checks the shown fields and stores the draft.
+/// Which sections are folded is kept across openings.
+class SettingsPage : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int columnWidth = 760;
+    /// Above this an import file is not read: an export is a few kilobytes.
+    static constexpr qint64 maximumImportBytes = 1024 * 1024;
+
+    /// True when the page closed with a successful save.
+    static QCoro::Task<bool> show(QWidget *parent, TerminalServices &services);
+
+    SettingsPage(QWidget *parent, TerminalServices &services);
+
+    /// What "Speichern" would store.
+    TerminalSettings draft() const;
+    bool hasChanges() const;
+
+    /// Takes the settings of an export file into the page; what the import picker yields
+    /// comes here.
+    void importFile(const QString &path);
+    /// Writes the draft as an export file; what the export picker yields comes here.
+    void exportFile(const QString &path);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *_appBar();
+    SettingsSection *_section(const QString &title);
+    SettingsField *_field(SettingsSection *section, const QString &label, const QString &name,
+        SettingsField::Kind kind, QString SettingsDraft::*value, const QString &help = {},
+        SettingsField::Rule rule = {});
+    QCheckBox *_switch(SettingsSection *section, const QString &text, const QString &subtitle,
+        bool SettingsDraft::*value, const QString &name);
+    QLabel *_note(SettingsSection *section, const QString &text);
+    QPushButton *_entry(SettingsSection *section, const QString &title, const QString &text,
+        const QString &button, const QString &name);
+
+    void _buildConnection();
+    void _buildAccount();
+    void _buildBookings();
+    void _buildLook();
+    void _buildOperation();
+    void _buildLog();
+    void _buildPlainSections();
+    void _buildTransfer();
+
+    void _changed();
+    /// Shows the draft's values in every control, after a tool changed several of them.
+    void _refill();
+    void _refreshWorkplace();
+    void _refreshLogo();
+    void _refreshLog();
+    void _applyFolding();
+    void _toggleSection(const QString &title);
+    void _coverWindow();
+
+    QCoro::Task<void> _close();
+    QCoro::Task<void> _save();
+    QCoro::Task<void> _test();
+    QCoro::Task<void> _loadWorkplaces();
+    QCoro::Task<void> _readDefaultPin();
+    QCoro::Task<void> _changePin();
+    QCoro::Task<void> _pickLogo();
+    QCoro::Task<void> _pickLogDirectory();
+    QCoro::Task<void> _pickImportFile();
+    QCoro::Task<void> _pickExportFile();
+    /// A file dialog of the toolkit's own, never the platform's, which could start programs.
+    QCoro::Task<QString> _pickFile(const QString &title, const QString &filter, bool save,
+        bool directory = false, const QString &proposed = {});
+
+    TerminalServices &_services;
+    SettingsController &_controller;
+    SettingsDraft _values;
+    QSet<QString> _folded;
+    bool _expandAll = false;
+    bool _saving = false;
+    bool _testing = false;
+    bool _loadingWorkplaces = false;
+    std::optional<QList<Workplace>> _workplaceList;
+
+    QVBoxLayout *_column;
+    QList<SettingsSection *> _sections;
+    QList<SettingsField *> _fields;
+    /// Puts the draft's values back into the controls, after an import.
+    QList<std::function<void()>> _fillers;
+    QPushButton *_saveButton;
+    QWidget *_pinWarning;
+    ApiLoginFields *_apiFields = nullptr;
+    SettingsField *_baseUrl = nullptr;
+    QPushButton *_testButton = nullptr;
+    ConnectionResultCard *_resultCard = nullptr;
+    QLabel *_workplaceLine = nullptr;
+    QPushButton *_workplaceLoad = nullptr;
+    QLabel *_workplaceError = nullptr;
+    QComboBox *_workplaceChoice = nullptr;
+    ThemePicker *_themePicker = nullptr;
+    QWidget *_logoBlock = nullptr;
+    TerminalLogo *_logoPreview = nullptr;
+    QPushButton *_builtInLogo = nullptr;
+    QLabel *_logoLine = nullptr;
+    QWidget *_logDetails = nullptr;
+    QLabel *_logDailyNote = nullptr;
+    QLabel *_logFolder = nullptr;
+    QPushButton *_logDefault = nullptr;
+    SnackBar *_snackBar;
+};
