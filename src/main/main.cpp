@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     // Before any window or display is touched: the check runs on a bare application object.
     if (HeadlessSelfTest::requested(argc, argv))
         return HeadlessSelfTest::run(argc, argv);
-    const FontConfigPreload fonts;
+    FontConfigPreload::start();
     TerminalApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qvdazevodiro"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));

@@ -3,9 +3,11 @@
 #include "config/memory_secure_store.h"
 #include "config/settings_store.h"
 #include "punch_test_support.h"
+#include "services/loading_monitor.h"
 #include "ui/views/action_button.h"
 #include "util/blocking_wait.h"
 
+#include <QDialog>
 #include <QTest>
 #include <QTimeZone>
 
@@ -22,7 +24,10 @@ DemoTerminal::DemoTerminal(const QDateTime &now)
     : _clock(now)
 { }
 
-DemoTerminal::~DemoTerminal() = default;
+DemoTerminal::~DemoTerminal()
+{
+    close();
+}
 
 std::unique_ptr<DemoTerminal> DemoTerminal::start(const QDateTime &now, QString *error)
 {
@@ -93,6 +98,21 @@ bool DemoTerminal::_show(std::unique_ptr<SettingsController> settings, QSize siz
 
 void DemoTerminal::close()
 {
+    if (_page) {
+        // What the screen still runs ends before it goes: open dialogs and panels are closed
+        // and the loads started for an employee get their answers, so that no task is left
+        // waiting when the test ends.
+        for (QDialog *dialog : _page->findChildren<QDialog *>()) {
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
+        }
+        if (!QTest::qWaitFor(
+                [this] { return !state().busy() && !state().loading().isLoading(); }, 5000)) {
+            qWarning("Der Bildschirm arbeitet beim Schließen noch.");
+        }
+        QTest::qWait(100);
+    }
     _page.reset();
     _services.reset();
     _settings.reset();

@@ -15,12 +15,11 @@ QString nfcSubtitle(NfcStatus status, bool on)
 {
     switch (status) {
     case NfcStatus::ready:
+    // A reader is there; only the setting keeps it from reading.
+    case NfcStatus::disabled:
         return on ? QStringLiteral("Mitarbeiter können sich mit ihrem Token anmelden, statt die "
                                    "Personalnummer zu tippen.")
                   : QStringLiteral("Anmeldung nur über die Personalnummer.");
-    case NfcStatus::disabled:
-        return QStringLiteral(
-            "NFC ist am Gerät ausgeschaltet. Bitte in den Geräteeinstellungen aktivieren.");
     case NfcStatus::unavailable:
         return QStringLiteral("Dieses Gerät hat kein NFC.");
     case NfcStatus::unsupportedPlatform:
@@ -32,8 +31,9 @@ QString nfcSubtitle(NfcStatus status, bool on)
 
 } // namespace
 
-NfcTile::NfcTile(bool enabled, QWidget *parent)
+NfcTile::NfcTile(NfcService &service, bool enabled, QWidget *parent)
     : QWidget(parent)
+    , _service(service)
     , _enabled(enabled)
     , _icon(new QLabel)
     , _switch(new QCheckBox(QStringLiteral("NFC-Anmeldung")))
@@ -51,7 +51,7 @@ NfcTile::NfcTile(bool enabled, QWidget *parent)
     grid->addWidget(_subtitle, 1, 1);
     grid->setColumnStretch(1, 1);
     connect(_switch, &QCheckBox::toggled, this, [this](bool on) {
-        if (_status != NfcStatus::ready || on == _enabled) {
+        if (!_readerThere() || on == _enabled) {
             return;
         }
         _enabled = on;
@@ -83,9 +83,15 @@ QCoro::Task<void> NfcTile::_readStatus()
     }
 }
 
+bool NfcTile::_readerThere() const
+{
+    // The service reports a reader whose reading the setting switched off as `disabled`.
+    return _status == NfcStatus::ready || _status == NfcStatus::disabled;
+}
+
 void NfcTile::_refresh()
 {
-    const bool ready = _status == NfcStatus::ready;
+    const bool ready = _readerThere();
     const TerminalPalette palette = TerminalPalette::of(this);
     _icon->setPixmap(TerminalIcon::pixmap(
         QStringLiteral("nfc"), ready ? palette.accent() : palette.textMuted(), QSize(24, 24)));

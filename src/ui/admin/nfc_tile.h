@@ -9,15 +9,16 @@
 class QCheckBox;
 class QLabel;
 
-/// "NFC-Anmeldung" on the settings page: the switch, which can be used only while the
-/// reader is ready, and a line on what the device offers. Until the page's own NFC service
-/// has answered, the status is `unsupportedPlatform`.
+/// "NFC-Anmeldung" on the settings page: the switch, which can be used only while a reader
+/// is there, and a line on what the device offers. Until the terminal's NFC service has
+/// answered, the status is `unsupportedPlatform`.
 class NfcTile : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit NfcTile(bool enabled, QWidget *parent = nullptr);
+    /// `service` is the terminal's and must outlive the tile.
+    NfcTile(NfcService &service, bool enabled, QWidget *parent = nullptr);
 
     /// The page's value; kept as it is while the reader is not ready.
     bool enabled() const { return _enabled; }
@@ -31,8 +32,9 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> _readStatus();
     void _refresh();
+    bool _readerThere() const;
 
-    NfcService _service;
+    NfcService &_service;
     NfcStatus _status = NfcStatus::unsupportedPlatform;
     bool _enabled;
     QLabel *_icon;

@@ -460,7 +460,7 @@ void SettingsPage::_buildOperation()
     };
     describeKiosk(_values.kioskMode);
     connect(kiosk, &QCheckBox::toggled, kioskNote, describeKiosk);
-    auto *nfc = new NfcTile(_values.nfcEnabled);
+    auto *nfc = new NfcTile(_services.nfc(), _values.nfcEnabled);
     connect(nfc, &NfcTile::changed, this, [this](bool on) {
         _values.nfcEnabled = on;
         _changed();
