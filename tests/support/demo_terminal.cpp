@@ -114,6 +114,9 @@ void DemoTerminal::close()
         QTest::qWait(100);
     }
     _page.reset();
+    // The screen's end released the services and aborted their requests: the tasks still
+    // waiting for an answer resume with that failure and end before the services go.
+    QTest::qWait(100);
     _services.reset();
     _settings.reset();
 }
