@@ -438,11 +438,15 @@ private Q_SLOTS:
         auto *tile = part<NfcTile>(QStringLiteral("nfcTile"));
         auto *nfc = part<QCheckBox>(QStringLiteral("nfcSwitch"));
         auto *subtitle = part<QLabel>(QStringLiteral("nfcSubtitle"));
-        // This platform offers no reader: the switch is off and cannot be used, the value stays.
-        QTRY_VERIFY(!nfc->isEnabled());
+        // No reader here: once the terminal's service has answered, the switch is off and
+        // cannot be used, and the value stays.
+        QTRY_COMPARE(subtitle->text(), QStringLiteral("Dieses Gerät hat kein NFC."));
+        QVERIFY(!nfc->isEnabled());
         QVERIFY(!nfc->isChecked());
-        QVERIFY(subtitle->text().startsWith(QStringLiteral("Unter Windows steht kein NFC")));
         QVERIFY(page()->draft().nfcEnabled());
+        // A reader whose reading the setting keeps off can be switched on.
+        tile->setStatus(NfcStatus::disabled);
+        QVERIFY(nfc->isEnabled());
         tile->setStatus(NfcStatus::ready);
         QVERIFY(nfc->isEnabled());
         QVERIFY(nfc->isChecked());
