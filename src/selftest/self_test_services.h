@@ -11,6 +11,7 @@ class Corrections;
 class EmployeeDirectory;
 class PunchService;
 class QvApiClient;
+class TerminalServices;
 class TimeAccount;
 class WorkplaceService;
 
@@ -18,6 +19,10 @@ class WorkplaceService;
 /// the run. All of them outlive the run.
 struct SelfTestServices
 {
+    /// What the self-test reads through on a terminal screen: the screen's services and the
+    /// saved settings record at the moment of each read (not a settings page's draft).
+    static SelfTestServices of(TerminalServices &services);
+
     QvApiClient &client;
     PunchService &punch;
     TimeAccount &timeAccount;

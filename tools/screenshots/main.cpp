@@ -5,9 +5,9 @@
 // to be absent at the moment the pictures are taken.
 
 #include "demo_terminal.h"
+#include "selftest/self_test_services.h"
 #include "services/loading_monitor.h"
 #include "ui/admin/api_test_page.h"
-#include "ui/session/startup_self_test.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/terminal_theme.h"
 #include "ui/widgets/overlay_dialog.h"
@@ -126,8 +126,7 @@ std::optional<QString> shootApiCheck(
     DemoTerminal &terminal, const QDir &folder, const QString &suffix)
 {
     terminal.server().script(QStringLiteral("/api/vacationrequests"), SimScript::answer(200, "{}"));
-    auto *page
-        = new ApiTestPage(StartupSelfTest::servicesOf(terminal.services()), &terminal.page());
+    auto *page = new ApiTestPage(SelfTestServices::of(terminal.services()), &terminal.page());
     page->setGeometry(terminal.page().rect());
     page->open();
     const auto grab = [&](const QString &name) {

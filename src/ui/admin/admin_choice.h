@@ -1,4 +1,4 @@
 #pragma once
 
 /// What the administrator chose in the admin menu.
-enum class AdminChoice { settings, apiTest, exit };
+enum class AdminChoice { settings, exit };

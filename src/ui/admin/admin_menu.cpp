@@ -25,8 +25,6 @@ AdminMenu::AdminMenu(QWidget *parent, bool withSettings)
         _addEntry(AdminChoice::settings, QStringLiteral("Einstellungen"),
             QStringLiteral("settings"), QStringLiteral("adminMenuSettings"));
     }
-    _addEntry(AdminChoice::apiTest, QStringLiteral("API-Prüfung"), QStringLiteral("network-check"),
-        QStringLiteral("adminMenuApiTest"));
     _addEntry(AdminChoice::exit, QStringLiteral("Terminal beenden"), QStringLiteral("power"),
         QStringLiteral("adminMenuExit"));
 

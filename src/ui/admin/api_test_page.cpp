@@ -44,12 +44,14 @@ QPushButton *toolButton(
 
 QCoro::Task<void> ApiTestPage::showOver(QWidget *parent, SelfTestServices services)
 {
-    QPointer<ApiTestPage> page = new ApiTestPage(std::move(services), parent);
-    page->setAttribute(Qt::WA_DeleteOnClose);
+    auto *page = new ApiTestPage(std::move(services), parent);
     if (parent)
         page->setGeometry(parent->rect());
+    // Not WA_DeleteOnClose: its deletion would be queued before the resumption that
+    // `finished` queues, and the wait would never end.
     page->open();
-    co_await qCoro(page.data(), &QDialog::finished);
+    co_await qCoro(page, &QDialog::finished);
+    page->deleteLater();
 }
 
 ApiTestPage::ApiTestPage(SelfTestServices services, QWidget *parent)

@@ -6,9 +6,11 @@
 #include "config/settings_controller.h"
 #include "config/settings_transfer.h"
 #include "platform/app_paths.h"
+#include "selftest/self_test_services.h"
 #include "services/terminal_services.h"
 #include "services/workplace_service.h"
 #include "ui/admin/api_login_fields.h"
+#include "ui/admin/api_test_page.h"
 #include "ui/admin/change_pin_dialog.h"
 #include "ui/admin/confirm_dialog.h"
 #include "ui/admin/connection_result_card.h"
@@ -159,6 +161,7 @@ SettingsPage::SettingsPage(QWidget *parent, TerminalServices &services)
     _buildLook();
     _buildOperation();
     _buildLog();
+    _buildCheck();
     _buildPlainSections();
     _buildTransfer();
     _column->addStretch(1);
@@ -611,6 +614,20 @@ void SettingsPage::_buildLog()
     });
     _fillers.append([this] { _refreshLog(); });
     _refreshLog();
+}
+
+void SettingsPage::_buildCheck()
+{
+    QPushButton *check = _entry(_section(QStringLiteral("Prüfung")),
+        QStringLiteral("Vollständige API-Prüfung"),
+        QStringLiteral("Geht die ganze Schnittstelle durch — Verbindung, Rechte, Stammdaten, "
+                       "Zeiten, Urlaub, Beschäftigung und die Grenzfälle. Zu jedem Fehler steht "
+                       "dabei, was zu tun ist. Es wird nichts geändert."),
+        QStringLiteral("Prüfen"), QStringLiteral("apiTest"));
+    // The check reads the saved record, not the draft: it tests what the terminal runs with.
+    connect(check, &QPushButton::clicked, this, [this] {
+        DetachedTask::run(ApiTestPage::showOver(this, SelfTestServices::of(_services)));
+    });
 }
 
 void SettingsPage::_buildPlainSections()

@@ -77,6 +77,7 @@ private:
     void _buildLook();
     void _buildOperation();
     void _buildLog();
+    void _buildCheck();
     void _buildPlainSections();
     void _buildTransfer();
 

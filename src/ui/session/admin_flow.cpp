@@ -6,10 +6,8 @@
 #include "services/terminal_services.h"
 #include "ui/admin/admin_gate.h"
 #include "ui/admin/admin_menu.h"
-#include "ui/admin/api_test_page.h"
 #include "ui/admin/connection_help_dialog.h"
 #include "ui/admin/setup_dialog.h"
-#include "ui/session/startup_self_test.h"
 #include "ui/session/terminal_session.h"
 #include "util/detached_task.h"
 
@@ -84,12 +82,6 @@ QCoro::Task<void> AdminFlow::_runAdminMenu()
     if (choice == AdminChoice::settings) {
         _services.log().write(LogCategory::admin, QStringLiteral("Einstellungen geöffnet"));
         co_await _runSettings();
-        co_return;
-    }
-    if (choice == AdminChoice::apiTest) {
-        co_await ApiTestPage::showOver(_options.dialogParent, StartupSelfTest::servicesOf(_services));
-        if (self)
-            _session.touch();
         co_return;
     }
     if (choice == AdminChoice::exit) {

@@ -4,14 +4,6 @@
 #include "selftest/self_test_summary.h"
 #include "services/terminal_services.h"
 
-SelfTestServices StartupSelfTest::servicesOf(TerminalServices &services)
-{
-    return { services.api(), services.punch(), services.timeAccount(), services.corrections(),
-        services.employees(), services.workplaces(), services.rights(),
-        [current = &services] { return current->settings(); }, services.clock(),
-        services.connectionTestOptions().requestTimeout };
-}
-
 AdminFlow::StartupCheck StartupSelfTest::check(TerminalServices &services)
 {
     return [services = &services] { return _run(services); };
@@ -19,11 +11,7 @@ AdminFlow::StartupCheck StartupSelfTest::check(TerminalServices &services)
 
 QCoro::Task<AdminFlow::StartupReport> StartupSelfTest::_run(TerminalServices *services)
 {
-    ApiSelfTest test(SelfTestServices{ services->api(), services->punch(), services->timeAccount(),
-                         services->corrections(), services->employees(), services->workplaces(),
-                         services->rights(), [services] { return services->settings(); },
-                         services->clock(), services->connectionTestOptions().requestTimeout },
-        false);
+    ApiSelfTest test(SelfTestServices::of(*services), false);
     const QList<ApiCheckResult> results = co_await test.run();
     co_return reportOf(results);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "selftest/api_check_result.h"
-#include "selftest/self_test_services.h"
 #include "ui/session/admin_flow.h"
 
 #include <QCoroTask>
@@ -14,9 +13,6 @@ class TerminalServices;
 class StartupSelfTest
 {
 public:
-    /// What the self-test reads through, from the screen's services.
-    static SelfTestServices servicesOf(TerminalServices &services);
-
     /// The hook for the administration flow; the services outlive the screen that runs it.
     static AdminFlow::StartupCheck check(TerminalServices &services);
 

@@ -28,8 +28,6 @@ private Q_SLOTS:
 
         QTest::newRow("settings") << true << "adminMenuSettings"
                                   << std::optional(AdminChoice::settings);
-        QTest::newRow("api test") << true << "adminMenuApiTest"
-                                  << std::optional(AdminChoice::apiTest);
         QTest::newRow("exit") << true << "adminMenuExit" << std::optional(AdminChoice::exit);
         QTest::newRow("exit without settings")
             << false << "adminMenuExit" << std::optional(AdminChoice::exit);

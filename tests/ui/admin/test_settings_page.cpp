@@ -6,6 +6,7 @@
 #include "services/punch_queue.h"
 #include "services/punch_service.h"
 #include "ui/admin/admin_gate.h"
+#include "ui/admin/api_test_page.h"
 #include "ui/admin/change_pin_dialog.h"
 #include "ui/admin/confirm_dialog.h"
 #include "ui/admin/nfc_tile.h"
@@ -199,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(titles,
             QStringList({ "Verbindung zum RADivudAzavod", "Systemkonto für die Stempelungen",
                 "Buchungen dieses Terminals", "Erscheinungsbild", "Bedienung", "Protokoll",
-                "Aktualisierung", "Überwachung", "Zugang", "Sichern und Übertragen" }));
+                "Prüfung", "Aktualisierung", "Überwachung", "Zugang", "Sichern und Übertragen" }));
         // Nothing touched: nothing to save, and closing asks nothing.
         QCOMPARE(saveButton()->text(), QStringLiteral("Nichts geändert"));
         QVERIFY(!saveButton()->isEnabled());
@@ -501,6 +502,26 @@ private Q_SLOTS:
         QVERIFY(!part<QLabel>(QStringLiteral("connectionResultText"))->text().isEmpty());
         // The test stores nothing.
         QCOMPARE(_terminal->settings().current().baseUrl(), _terminal->server().baseUrl());
+    }
+
+    void apiCheckRunsOnTheSavedSettings()
+    {
+        QVERIFY(openPage());
+        // An unsaved address on the page: the check tests what the terminal runs with.
+        const QString unsaved = deadAddress();
+        retype(QStringLiteral("baseUrl"), unsaved);
+        click(QStringLiteral("apiTest"));
+        QTRY_VERIFY(shown<ApiTestPage>() != nullptr);
+        ApiTestPage *check = shown<ApiTestPage>();
+        QTRY_VERIFY_WITH_TIMEOUT(!check->running(), 60000);
+        QVERIFY(!check->results().isEmpty());
+        QCOMPARE(check->results().constFirst().verdict, CheckVerdict::ok);
+        QTest::mouseClick(
+            check->findChild<QPushButton *>(QStringLiteral("apiTestCloseButton")), Qt::LeftButton);
+        QTRY_VERIFY(shown<ApiTestPage>() == nullptr);
+        // Back on the page with its draft as it was.
+        QVERIFY(page() != nullptr);
+        QCOMPARE(field(QStringLiteral("baseUrl"))->text(), unsaved);
     }
 
     void pendingPunchesAreSentOrDiscarded()
