@@ -13,7 +13,7 @@ packages=(
   gnome-keyring dbus-x11 libsecret-tools
   sox pulseaudio libpulse-dev
   libpcsclite-dev pcscd libccid vsmartcard-vpcd x11-xkb-utils clang-14 libclang-rt-14-dev
-  python3
+  python3 at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -260,11 +260,11 @@ class Terminal:
                 raise Failure(f"{' '.join(arguments)} endete mit {result.returncode}: "
                               f"{result.stderr.strip()}")
 
-    def start(self):
+    def start(self, env=None):
         with open(self.output, "a") as output:
             self._process = self._processes.start(
                 "qvdazevodiro", [self._executable, "--profile", self.profile],
-                env=self._display.environment(), stdout=output, stderr=subprocess.STDOUT)
+                env=env or self._display.environment(), stdout=output, stderr=subprocess.STDOUT)
         window = wait_until(f"sichtbares Fenster \"{WINDOW_TITLE}\"", self._main_window, 60)
         self.wait_for_line("Terminal gestartet")
         # Without a window manager nothing activates the window, and Qt hands keys only to

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,13 +42,17 @@ ThemePicker::ThemePicker(QWidget *parent)
     auto *note = new QLabel(QStringLiteral("Wird nach dem Speichern übernommen."));
     note->setProperty("muted", true);
     column->addWidget(note);
-    connect(_chips, &QButtonGroup::buttonClicked, this,
-        [this](QAbstractButton *chip) { Q_EMIT chosen(chip->property("themeName").toString()); });
+    // Toggled, not clicked: a screen reader's toggle action checks a chip without a click.
+    connect(_chips, &QButtonGroup::buttonToggled, this, [this](QAbstractButton *chip, bool on) {
+        if (on)
+            Q_EMIT chosen(chip->property("themeName").toString());
+    });
 }
 
 void ThemePicker::setThemeName(const QString &name)
 {
     const QString known = appThemeName(appThemeFromName(name));
+    const QSignalBlocker quiet(_chips);
     for (QAbstractButton *chip : _chips->buttons()) {
         chip->setChecked(chip->property("themeName").toString() == known);
     }

@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""An administrator changes a running terminal at its screen: a long press with the mouse on
+the clock, the PIN, "Einstellungen", the theme "Hell" and the address of a second stand-in,
+"Speichern". The screen turns light at once, and the next booking goes to the second server.
+
+The controls are found by their accessible names through the AT-SPI bus. Runs inside
+tests/support/with-keyring.sh; on failure it leaves a screenshot and the logs behind.
+"""
+
+import argparse
+import datetime
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+
+from offline_punch import (COME, STAFF_NUMBER, ZONE, Display, Failure, Processes, StandIn,
+                           Terminal, log, wait_until)
+import screen_reader
+
+PIN = "9157"
+# Longer than the clock's long-press time of 700 ms.
+LONG_PRESS_SECONDS = 1.2
+
+
+def brightness(display, x, y):
+    """The mean of red, green and blue of one screen pixel, 0 to 255."""
+    shot = subprocess.run(["import", "-window", "root", "png:-"], env=display.environment(),
+                          capture_output=True, timeout=30, check=True).stdout
+    pixel = subprocess.run(["convert", "png:-", "-format", f"%[fx:int(255*mean.p{{{x},{y}}})]",
+                            "info:"], input=shot, capture_output=True, timeout=30,
+                           check=True).stdout
+    return int(pixel.decode().strip())
+
+
+class Scenario:
+    def __init__(self, options, folder):
+        self.processes = Processes()
+        self.display = Display(self.processes, folder)
+        first, second = os.path.join(folder, "erster"), os.path.join(folder, "zweiter")
+        os.makedirs(first)
+        os.makedirs(second)
+        self.first = StandIn(self.processes, options.qvsim, options.data, first)
+        self.second = StandIn(self.processes, options.qvsim, options.data, second)
+        self.terminal = Terminal(self.processes, options.terminal, self.display, folder)
+        self.reader = screen_reader.ScreenReader()
+
+    def long_press_on_clock(self):
+        clock = wait_until("die Uhr im Kopf", self._clock, 20)
+        x, y = self.reader.centre(clock)
+        self.display.xdotool("mousemove", str(x), str(y), "mousedown", "1")
+        time.sleep(LONG_PRESS_SECONDS)
+        self.display.xdotool("mouseup", "1")
+
+    def _clock(self):
+        # The header's clock shows the seconds; the dimmed screen's clock is hidden.
+        for node in self.reader.controls():
+            try:
+                if node.getRoleName() == "label" and len(node.name) == 8 and \
+                        node.name.count(":") == 2:
+                    return node
+            except Exception:
+                continue
+        return None
+
+    def change_settings(self):
+        self.long_press_on_clock()
+        for digit in PIN:
+            self.reader.press(digit)
+        self.reader.press("Bestätigen")
+        self.reader.press("Einstellungen")
+        self.reader.find("push button", "Nichts geändert")
+        self.reader.press("Hell", role="check box")
+        self.reader.set_text("Serveradresse", self.second.base_url)
+        self.reader.press("Speichern")
+        self.terminal.wait_for_line("Einstellungen gespeichert")
+        log(f"Gespeichert: Farbschema Hell, Server {self.second.base_url}")
+
+    def book_come(self, user_nr):
+        before = datetime.datetime.now().replace(microsecond=0)
+        self.terminal.badge(STAFF_NUMBER)
+        self.terminal.wait_for_line("Angemeldet über Personalnummer", refusals=("unbekannt",))
+        self.reader.press(COME)
+        self.terminal.wait_for_line(f"{COME} gebucht, Status danach",
+                                    refusals=("abgelehnt", "vorgemerkt"))
+        def booked_after(server):
+            return [pair for pair in server.pairs(user_nr) if pair.get("fromtime")
+                    and datetime.datetime.fromisoformat(pair["fromtime"]) >= before]
+        if len(booked_after(self.second)) != 1:
+            raise Failure("Die Buchung nach dem Speichern fehlt auf dem zweiten Server")
+        if booked_after(self.first):
+            raise Failure("Die Buchung nach dem Speichern ging an den ersten Server")
+        log("\"Kommt\" steht auf dem zweiten Server, nicht auf dem ersten")
+
+    def run(self):
+        self.display.start()
+        screen_reader.start_bus(self.processes)
+        self.first.start()
+        self.second.start()
+        user_nr = self.second.user_nr(STAFF_NUMBER)
+        self.terminal.set_up(self.first.base_url, themeName="dark")
+        self.terminal.start(screen_reader.environment(self.display.environment()))
+        # Only absent employees can come; the demo company has 4711 absent at the start.
+        if self.second.presence(user_nr) != 2:
+            raise Failure("4711 ist auf dem zweiten Server nicht abwesend")
+
+        # A point of the screen's background, left of the content and below the header.
+        probe = (12, 500)
+        dark = brightness(self.display, *probe)
+        self.change_settings()
+        light = wait_until("der helle Hintergrund",
+                           lambda: (lambda value: value if value > 160 else None)(
+                               brightness(self.display, *probe)), 10)
+        if dark > 100:
+            raise Failure(f"Vor dem Speichern war der Hintergrund nicht dunkel ({dark})")
+        log(f"Hintergrund vorher {dark}, nachher {light}")
+        self.book_come(user_nr)
+
+    def keep_evidence(self, artifacts):
+        os.makedirs(artifacts, exist_ok=True)
+        try:
+            self.display.screenshot(os.path.join(artifacts, "e2e-einstellungen-fehler.png"))
+        except (OSError, subprocess.SubprocessError) as error:
+            log(f"Kein Bildschirmfoto: {error}")
+        for source in (self.terminal.log_file, self.terminal.output):
+            if os.path.exists(source):
+                shutil.copy(source, artifacts)
+        log(f"Bildschirmfoto und Protokolle in {artifacts}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--terminal", required=True)
+    parser.add_argument("--qvsim", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--artifacts", required=True)
+    options = parser.parse_args()
+
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    signal.signal(signal.SIGHUP, lambda *_: sys.exit(129))
+    os.environ["TZ"] = ZONE
+    time.tzset()
+
+    folder = tempfile.mkdtemp(prefix="qv-e2e.")
+    scenario = Scenario(options, folder)
+    try:
+        scenario.run()
+        log("Bestanden")
+        return 0
+    except (Failure, screen_reader.NotFound, urllib.error.URLError,
+            subprocess.SubprocessError) as error:
+        log(f"FEHLGESCHLAGEN: {error}")
+        scenario.keep_evidence(options.artifacts)
+        return 1
+    finally:
+        scenario.processes.stop_all()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
