@@ -5,9 +5,12 @@
 // to be absent at the moment the pictures are taken.
 
 #include "demo_terminal.h"
+#include "platform/app_paths.h"
 #include "selftest/self_test_services.h"
 #include "services/loading_monitor.h"
 #include "ui/admin/api_test_page.h"
+#include "ui/admin/settings_page.h"
+#include "ui/admin/settings_section.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/terminal_theme.h"
 #include "ui/widgets/overlay_dialog.h"
@@ -16,11 +19,16 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QTimeZone>
+#include <QToolButton>
 
 #include <optional>
 
@@ -153,6 +161,58 @@ std::optional<QString> shootApiCheck(
     return std::nullopt;
 }
 
+/// The settings page at its top, with the connection test's card, and with its sections
+/// folded but the first.
+std::optional<QString> shootSettings(
+    DemoTerminal &terminal, const QDir &folder, const QString &suffix)
+{
+    auto *page = new SettingsPage(&terminal.page(), terminal.services());
+    page->setGeometry(terminal.page().rect());
+    page->open();
+    const auto grab = [&](const QString &name) {
+        QTest::qWait(300);
+        const QString path = folder.filePath(QStringLiteral("%1-%2.png").arg(name, suffix));
+        if (!page->grab().save(path))
+            return false;
+        printLine(path);
+        return true;
+    };
+    const auto close = [page] {
+        page->reject();
+        delete page;
+    };
+    if (!grab(QStringLiteral("settings-top"))) {
+        close();
+        return QStringLiteral("Bild nicht gespeichert.");
+    }
+    auto *test = page->findChild<QPushButton *>(QStringLiteral("settingsTest"));
+    test->click();
+    const auto card = [page] {
+        auto *title = page->findChild<QLabel *>(QStringLiteral("connectionResultTitle"));
+        return title && title->isVisible() ? title : nullptr;
+    };
+    if (!QTest::qWaitFor([&card] { return card() != nullptr; }, 10000)) {
+        close();
+        return QStringLiteral("Der Verbindungstest zeigt kein Ergebnis.");
+    }
+    page->findChild<QScrollArea *>(QStringLiteral("settingsScroll"))->ensureWidgetVisible(card());
+    if (!grab(QStringLiteral("settings-connection-test"))) {
+        close();
+        return QStringLiteral("Bild nicht gespeichert.");
+    }
+    const QList<SettingsSection *> sections = page->findChildren<SettingsSection *>();
+    for (SettingsSection *section : sections.mid(1)) {
+        section->findChild<QToolButton *>(QStringLiteral("sectionHeader"))->click();
+    }
+    const bool folded = grab(QStringLiteral("settings-folded"));
+    // Open again for the next picture: the folded set is kept across openings.
+    for (SettingsSection *section : page->findChildren<SettingsSection *>().mid(1)) {
+        section->findChild<QToolButton *>(QStringLiteral("sectionHeader"))->click();
+    }
+    close();
+    return folded ? std::nullopt : std::optional(QStringLiteral("Bild nicht gespeichert."));
+}
+
 /// The screens in one scheme and size; the reason when one of them could not be reached.
 std::optional<QString> shoot(const Scheme &scheme, const ScreenSize &screen, const QDir &folder)
 {
@@ -205,6 +265,9 @@ std::optional<QString> shoot(const Scheme &scheme, const ScreenSize &screen, con
     if (!save(*terminal, folder, QStringLiteral("confirmation-%1.png").arg(suffix))) {
         return QStringLiteral("Bild nicht gespeichert.");
     }
+    if (auto failure = shootSettings(*terminal, folder, suffix)) {
+        return failure;
+    }
     return shootApiCheck(*terminal, folder, suffix);
 }
 
@@ -228,6 +291,9 @@ int main(int argc, char *argv[])
         parser.showHelp(2);
     }
     const QDir folder(parser.positionalArguments().first());
+    // What the pages remember (folded sections, filters) stays out of the user's own files.
+    QTemporaryDir profile;
+    AppPaths::setProfile(profile.path());
     if (!folder.mkpath(QStringLiteral("."))) {
         printLine(QStringLiteral("Ordner nicht anlegbar: %1").arg(folder.path()));
         return 1;
