@@ -28,6 +28,13 @@ if [ "${CI:-}" = "true" ]; then
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     run_suite build-ci -DQV_WERROR=ON -DQV_SANITIZE=ON -DQV_PCH=OFF \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    # The Debian packages installed and removed again: they need a plain build of the two
+    # programs of their own, so this runs only while the suite has left enough of CI's time.
+    if [ "$SECONDS" -lt "${QV_PACKAGE_TEST_UNTIL:-3600}" ]; then
+        bash scripts/package-test.sh
+    else
+        echo "Paketprüfung ausgelassen: nach $SECONDS s bleibt CI zu wenig Zeit."
+    fi
     ccache -s 2>/dev/null | grep -E -i 'hits|misses' || true
 else
     run_suite build
