@@ -87,7 +87,8 @@ also holds a kiosk session that runs the terminal full screen under cage.")
 # The platform plug-ins (X11 in libqt6gui6, Wayland here), the Secret Service for the
 # secrets and the programs of the kiosk session are not linked libraries.
 set(CPACK_DEBIAN_TERMINAL_PACKAGE_DEPENDS "adduser, qt6-wayland")
-set(CPACK_DEBIAN_TERMINAL_PACKAGE_RECOMMENDS "gnome-keyring, dbus-daemon, cage, xwayland")
+set(CPACK_DEBIAN_TERMINAL_PACKAGE_RECOMMENDS
+  "gnome-keyring, dbus-daemon, cage, xwayland, libpam-systemd")
 set(CPACK_DEBIAN_TERMINAL_PACKAGE_CONTROL_EXTRA
   "${qv_packaging}/postinst;${qv_packaging}/conffiles")
 
