@@ -28,6 +28,9 @@ if [ "${CI:-}" = "true" ]; then
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     run_suite build-ci -DQV_WERROR=ON -DQV_SANITIZE=ON -DQV_PCH=OFF \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    # The Debian packages installed and removed again, from a plain build of the two
+    # programs of their own.
+    bash scripts/package-test.sh || [ $? -eq 77 ]
     ccache -s 2>/dev/null | grep -E -i 'hits|misses' || true
 else
     run_suite build

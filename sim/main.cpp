@@ -8,6 +8,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -26,6 +28,15 @@ int hashPassword()
     }
     std::printf("%s\n", qPrintable(PasswordHash::create(secret)));
     return 0;
+}
+
+/// The demo company installed beside the executable ({prefix}/share/qvsim), otherwise the
+/// one of the source tree this qvsim was built from.
+QString defaultDataFile()
+{
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/../share/qvsim/demo-company.json"));
+    return QFileInfo::exists(installed) ? installed : QStringLiteral(QVSIM_DEFAULT_DATA);
 }
 
 } // namespace
@@ -47,8 +58,8 @@ int main(int argc, char *argv[])
         QStringLiteral("port"), QStringLiteral("9000"));
     const QCommandLineOption data(QStringLiteral("data"),
         QStringLiteral("Firmendaten als JSON-Datei (Standard: die Demo-Firma %1).")
-            .arg(QStringLiteral(QVSIM_DEFAULT_DATA)),
-        QStringLiteral("datei"), QStringLiteral(QVSIM_DEFAULT_DATA));
+            .arg(defaultDataFile()),
+        QStringLiteral("datei"), defaultDataFile());
     const QCommandLineOption latency(QStringLiteral("latency"),
         QStringLiteral("Verzögert jede Antwort um so viele Millisekunden."), QStringLiteral("ms"),
         QStringLiteral("0"));
