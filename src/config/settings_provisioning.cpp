@@ -18,8 +18,10 @@ QCoro::Task<std::optional<QString>> SettingsProvisioning::importFile(
     if (!file.open(QIODevice::ReadOnly)) {
         co_return QStringLiteral("Datei nicht lesbar: %1 (%2)").arg(path, file.errorString());
     }
-    const auto imported
-        = SettingsTransfer::tryImport(QString::fromUtf8(file.readAll()), controller.current());
+    // Anything this large is no export of a terminal; it is not read into memory.
+    const auto imported = file.size() > SettingsTransfer::maximumFileBytes
+        ? std::nullopt
+        : SettingsTransfer::tryImport(QString::fromUtf8(file.readAll()), controller.current());
     if (!imported) {
         co_return QStringLiteral("Das ist keine Einstellungsdatei dieses Terminals.");
     }
@@ -32,9 +34,21 @@ QCoro::Task<std::optional<QString>> SettingsProvisioning::importFile(
     co_return std::nullopt;
 }
 
+std::optional<QString> SettingsProvisioning::unknownSecret(const QString &name)
+{
+    if (secretNames().contains(name))
+        return std::nullopt;
+    return QStringLiteral("Unbekanntes Geheimnis \"%1\"; möglich sind: %2")
+        .arg(name, secretNames().join(QStringLiteral(", ")));
+}
+
 QCoro::Task<std::optional<QString>> SettingsProvisioning::setSecret(
     SettingsController &controller, QString name, QString value)
 {
+    if (const std::optional<QString> unknown = unknownSecret(name))
+        co_return unknown;
+    if (value.isEmpty())
+        co_return QStringLiteral("Kein Wert auf der Standardeingabe — nichts gespeichert.");
     const TerminalSettings current = controller.current();
     try {
         if (name == QStringLiteral("admin_pin")) {
@@ -43,11 +57,8 @@ QCoro::Task<std::optional<QString>> SettingsProvisioning::setSecret(
             co_await controller.save(current.withServicePassword(value));
         } else if (name == QStringLiteral("api_password")) {
             co_await controller.save(current.withApiPassword(value));
-        } else if (name == QStringLiteral("api_key")) {
-            co_await controller.save(current.withApiKey(value));
         } else {
-            co_return QStringLiteral("Unbekanntes Geheimnis \"%1\"; möglich sind: %2")
-                .arg(name, secretNames().join(QStringLiteral(", ")));
+            co_await controller.save(current.withApiKey(value));
         }
     } catch (const std::exception &error) {
         co_return QStringLiteral("Geheimnis nicht gespeichert: %1")

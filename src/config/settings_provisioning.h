@@ -23,7 +23,11 @@ public:
     static QCoro::Task<std::optional<QString>> importFile(
         SettingsController &controller, QString path);
 
-    /// Stores one secret (`secretNames`). Yields the reason of a failure, none on success.
+    /// Why `name` cannot be set: none for one of `secretNames`. Asked before the value is read.
+    static std::optional<QString> unknownSecret(const QString &name);
+
+    /// Stores one secret (`secretNames`); an empty value is refused, since it would silently
+    /// wipe a working password. Yields the reason of a failure, none on success.
     static QCoro::Task<std::optional<QString>> setSecret(
         SettingsController &controller, QString name, QString value);
 };

@@ -13,6 +13,9 @@
 class SettingsTransfer
 {
 public:
+    /// Above this a file is not read: an export is a few kilobytes.
+    static constexpr qint64 maximumFileBytes = 1024 * 1024;
+
     /// The value of the file's `format` key.
     static QString formatName();
     /// The file name the save dialog proposes.

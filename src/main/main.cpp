@@ -56,6 +56,10 @@ int provision(SettingsController &controller, const QString &importPath, const Q
         }
     }
     if (!secret.isEmpty()) {
+        if (const auto unknown = SettingsProvisioning::unknownSecret(secret)) {
+            printLine(*unknown);
+            return 1;
+        }
         const QString value = ConsoleInput::readSecretLine();
         if (const auto failure = blockingWait(
                 SettingsProvisioning::setSecret(controller, secret, value), kStartStepTimeout)) {
@@ -113,6 +117,11 @@ int main(int argc, char *argv[])
 
     if (parser.isSet(profile)) {
         AppPaths::setProfile(parser.value(profile));
+        // A terminal that cannot keep its files would lose the punches it queues.
+        if (const std::optional<QString> problem = AppPaths::prepareProfile()) {
+            printLine(*problem);
+            return 1;
+        }
     }
     // The first frame needs no secret: they are read after it, and the screen starts its
     // services once they are there.

@@ -2,8 +2,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -30,6 +32,23 @@ void AppPaths::setProfile(const QString &directory)
 QString AppPaths::profile()
 {
     return profileDirectory();
+}
+
+std::optional<QString> AppPaths::prepareProfile()
+{
+    const QString folder = profileDirectory();
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        return QStringLiteral("Profilordner ist eine Datei: %1").arg(folder);
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("Profilordner nicht anlegbar: %1").arg(folder);
+    // A probe rather than the permission bits, which say nothing for root or a read-only mount.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".probe-XXXXXX")));
+    if (!probe.open())
+        return QStringLiteral("Profilordner nicht beschreibbar: %1").arg(folder);
+    return std::nullopt;
 }
 
 QString AppPaths::appDataDirectory()

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -22,6 +23,10 @@ public:
     /// Sets the profile folder for the rest of the process; "" returns to the defaults.
     static void setProfile(const QString &directory);
     static QString profile();
+    /// Creates the profile folder if needed; the German reason when it cannot hold the
+    /// terminal's files (a file of that name, no right to create or write it). None without
+    /// a profile.
+    static std::optional<QString> prepareProfile();
 
     /// APPDATA when set and not empty, otherwise the XDG data home.
     static QString appDataDirectory();

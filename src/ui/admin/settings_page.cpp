@@ -993,7 +993,8 @@ void SettingsPage::importFile(const QString &path)
         return;
     }
     // Anything this large is no export of a terminal; it is not read into memory.
-    const std::optional<TerminalSettings> imported = file.size() > maximumImportBytes
+    const std::optional<TerminalSettings> imported
+        = file.size() > SettingsTransfer::maximumFileBytes
         ? std::nullopt
         : SettingsTransfer::tryImport(QString::fromUtf8(file.readAll()), draft());
     if (!imported) {

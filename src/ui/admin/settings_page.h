@@ -36,8 +36,6 @@ class SettingsPage : public QDialog
 
 public:
     static constexpr int columnWidth = 760;
-    /// Above this an import file is not read: an export is a few kilobytes.
-    static constexpr qint64 maximumImportBytes = 1024 * 1024;
 
     /// True when the page closed with a successful save.
     static QCoro::Task<bool> show(QWidget *parent, TerminalServices &services);
