@@ -53,7 +53,8 @@ std::optional<Company> Company::fromJson(const QJsonObject &root, QString *error
     QList<HolidayCalendar::Entry> holidays;
     for (const QJsonValue &value : root.value(QLatin1String("holidays")).toArray()) {
         const QJsonObject entry = value.toObject();
-        holidays.append({ text(entry, "name"), entry.value(QLatin1String("half")).toBool() });
+        holidays.append({ text(entry, "name"), entry.value(QLatin1String("half")).toBool(),
+            entry.value(QLatin1String("companyDay")).toBool() });
     }
     auto calendar = HolidayCalendar::of(holidays, error);
     if (!calendar)

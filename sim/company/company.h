@@ -46,6 +46,8 @@ public:
         return model(account.workModelNr);
     }
     const HolidayCalendar &calendar() const { return _calendar; }
+    /// Places the company holidays relative to the day the stand-in starts on.
+    void placeCompanyHolidays(QDate today) { _calendar.placeCompanyDays(today); }
 
 private:
     bool _readSettings(const QJsonObject &root, QString *error);

@@ -25,6 +25,7 @@ std::unique_ptr<CompanyBackend> CompanyBackend::fromJson(
     auto company = Company::fromJson(root, error);
     if (!company)
         return nullptr;
+    company->placeCompanyHolidays(clock.now().toTimeZone(company->zone()).date());
     std::unique_ptr<CompanyBackend> backend(
         new CompanyBackend(std::move(*company), std::move(clock)));
     if (!HistoryGenerator(backend->_state).generate(root, error))

@@ -68,7 +68,7 @@ const Rule *ruleFor(const QString &name)
 std::optional<HolidayCalendar> HolidayCalendar::of(const QList<Entry> &entries, QString *error)
 {
     for (const Entry &entry : entries) {
-        if (!ruleFor(entry.name)) {
+        if (entry.companyDay ? entry.name.isEmpty() : !ruleFor(entry.name)) {
             if (error)
                 *error = QStringLiteral("Unbekannter Feiertag \"%1\"").arg(entry.name);
             return std::nullopt;
@@ -99,6 +99,24 @@ QDate HolidayCalendar::easterSunday(int year)
     return QDate(year, month, day);
 }
 
+void HolidayCalendar::placeCompanyDays(QDate today)
+{
+    _companyDays.clear();
+    _years.clear();
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    for (QDate day = monday.addDays(-14); day < monday.addDays(5); day = day.addDays(1)) {
+        const auto holiday = on(day);
+        if (day.dayOfWeek() <= 5 && holiday && !holiday->half)
+            return;
+    }
+    const QDate day = today.dayOfWeek() < 5 ? monday.addDays(4) : monday;
+    for (const Entry &entry : std::as_const(_entries)) {
+        if (entry.companyDay && !_companyDays.contains(day))
+            _companyDays.insert(day, PublicHoliday{ entry.name, entry.half });
+    }
+    _years.clear();
+}
+
 std::optional<PublicHoliday> HolidayCalendar::on(QDate day) const
 {
     if (!day.isValid())
@@ -116,7 +134,13 @@ QMap<QDate, PublicHoliday> HolidayCalendar::ofYear(int year) const
     if (cached != _years.constEnd())
         return *cached;
     QMap<QDate, PublicHoliday> days;
+    for (auto day = _companyDays.constBegin(); day != _companyDays.constEnd(); ++day) {
+        if (day.key().year() == year)
+            days.insert(day.key(), day.value());
+    }
     for (const Entry &entry : _entries) {
+        if (entry.companyDay)
+            continue;
         const QDate day = (*ruleFor(entry.name))(year);
         if (!days.contains(day))
             days.insert(day, PublicHoliday{ entry.name, entry.half });

@@ -432,8 +432,9 @@ class Scenario:
         log(f"Bildschirmfoto und Protokolle in {artifacts}")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+def main(scenario_class=Scenario, description=__doc__):
+    """Runs a scenario of this kind; other end-to-end tests pass their own."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--terminal", required=True)
     parser.add_argument("--qvsim", required=True)
     parser.add_argument("--data", required=True)
@@ -447,7 +448,7 @@ def main():
     time.tzset()
 
     folder = tempfile.mkdtemp(prefix="qv-e2e.")
-    scenario = Scenario(options, folder)
+    scenario = scenario_class(options, folder)
     try:
         scenario.run()
         log("Bestanden")

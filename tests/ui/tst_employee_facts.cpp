@@ -47,6 +47,8 @@ private Q_SLOTS:
     void tabReachesTheBookingsFirst();
     void furtherButtonsOpenTheirPanels_data();
     void furtherButtonsOpenTheirPanels();
+    void badServerInputLeavesTheTerminalUsable_data();
+    void badServerInputLeavesTheTerminalUsable();
 
 private:
     template <typename Dialog>
@@ -306,6 +308,85 @@ void TestEmployeeFacts::furtherButtonsOpenTheirPanels()
     QTRY_VERIFY(!shown<TerminalPanelFrame>());
     QCOMPARE(state().session().openPanels(), 0);
     QVERIFY(!state().employee());
+}
+
+void TestEmployeeFacts::badServerInputLeavesTheTerminalUsable_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    // The panel that opens all the same, or none when the failure is shown as feedback.
+    QTest::addColumn<QString>("panel");
+    const QString status = QStringLiteral("WTGetUserStatus");
+    const QString unaccounted = QStringLiteral("WTOvertimeAccountGetTotalHoursNotAccounted");
+    const QString pairs = QStringLiteral("WTGetWorktimestampPairs");
+    const QString totals = QStringLiteral("/api/worktimetotals");
+    QTest::newRow("account: status garbage")
+        << "accountButton" << status << 200 << QByteArray("<<<kein json") << QString();
+    QTest::newRow("account: status an empty list")
+        << "accountButton" << status << 200 << QByteArray(R"({"jsonrpc":"2.0","id":1,"result":[]})")
+        << QString();
+    QTest::newRow("account: status error")
+        << "accountButton" << status << 500 << QByteArray("{}") << QString();
+    QTest::newRow("account: unaccounted hours garbage")
+        << "accountButton" << unaccounted << 200 << QByteArray("{\"result\": [1") << "accountPanel";
+    QTest::newRow("account: unaccounted hours an empty list")
+        << "accountButton" << unaccounted << 200
+        << QByteArray(R"({"jsonrpc":"2.0","id":1,"result":[]})") << "accountPanel";
+    QTest::newRow("account: unaccounted hours error")
+        << "accountButton" << unaccounted << 500 << QByteArray("{}") << "accountPanel";
+    QTest::newRow("week: pairs error")
+        << "weekButton" << pairs << 500 << QByteArray("{}") << QString();
+    QTest::newRow("week: pairs an empty list")
+        << "weekButton" << pairs << 200 << QByteArray(R"({"jsonrpc":"2.0","id":1,"result":[]})")
+        << "weekPanel";
+    QTest::newRow("month: totals error")
+        << "monthButton" << totals << 500 << QByteArray("{}") << "monthPanel";
+}
+
+void TestEmployeeFacts::badServerInputLeavesTheTerminalUsable()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, request);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, panel);
+    QVERIFY(_terminal->open(_terminal->baseSettings()));
+    identify(4711);
+    QTRY_VERIFY(!state().loading().isLoading());
+    QTest::qWait(200);
+    _terminal->server().script(request, SimScript::answer(status, body));
+    QVERIFY(_terminal->tap(qPrintable(button)));
+
+    if (panel.isEmpty()) {
+        QVERIFY(_terminal->waitForFeedback());
+        QCOMPARE(state().feedback()->kind(), FeedbackKind::error);
+        QVERIFY(!state().feedback()->message().isEmpty());
+        QVERIFY2(!state().feedback()->message().contains(QStringLiteral("kein json")),
+            qPrintable(state().feedback()->message()));
+        QVERIFY(!shown<TerminalPanelFrame>());
+    } else {
+        TerminalPanelFrame *frame = nullptr;
+        QTRY_VERIFY((frame = shown<TerminalPanelFrame>()));
+        QVERIFY(frame->findChild<QWidget *>(panel));
+        QTRY_VERIFY(!state().loading().isLoading());
+        if (panel == QLatin1String("monthPanel")) {
+            auto *error = frame->findChild<QLabel *>(QStringLiteral("monthErrorLabel"));
+            QTRY_VERIFY(error->isVisible());
+            QVERIFY(!error->text().isEmpty());
+        }
+        QTest::keyClick(frame, Qt::Key_Escape);
+        QTRY_VERIFY(!shown<TerminalPanelFrame>());
+    }
+
+    // Still usable: the session ends, and the next one books.
+    _terminal->server().clearScripts();
+    QVERIFY(_terminal->returnToNumberEntry());
+    identify(4711);
+    QVERIFY(_terminal->tap("punchCome"));
+    QVERIFY(_terminal->waitForFeedback());
+    QCOMPARE(state().feedback()->kind(), FeedbackKind::success);
 }
 
 QTEST_MAIN(TestEmployeeFacts)

@@ -3,8 +3,10 @@
 #include "ui/panels/panel_parts.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 QCoro::Task<std::optional<QDate>> DayPickerDialog::ask(
     QWidget *parent, QDate current, QDate first, QDate last)

@@ -4,6 +4,7 @@
 #include "ui/theme/screen_metrics.h"
 #include "ui/widgets/terminal_panel_frame.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>

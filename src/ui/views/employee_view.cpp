@@ -1,11 +1,13 @@
 #include "ui/views/employee_view.h"
 
+#include "ui/panels/panel_parts.h"
 #include "ui/theme/screen_metrics.h"
 #include "ui/theme/terminal_palette.h"
 #include "ui/views/action_button.h"
 #include "ui/views/button_grid.h"
 #include "ui/views/day_notice_banner.h"
 #include "ui/views/employee_card.h"
+#include "ui/views/notice_slot.h"
 #include "ui/views/open_punch_notice.h"
 #include "ui/views/punch_options.h"
 #include "ui/views/workplace_switch.h"
@@ -56,7 +58,7 @@ EmployeeView::EmployeeView(QWidget *parent)
     , _dayNotice(new DayNoticeBanner(this))
     , _openPunch(new OpenPunchNotice(this))
     , _workplaceSwitch(new WorkplaceSwitch(this))
-    , _scroll(new QScrollArea(this))
+    , _notices(new NoticeSlot({ _dayNotice, _openPunch, _workplaceSwitch }, this))
     , _bookingGrid(new ButtonGrid)
     , _furtherGrid(new ButtonGrid(ButtonGrid::LastRow::fillsRow))
     , _come(new ActionButton(QStringLiteral("Kommt"), QStringLiteral("login")))
@@ -96,14 +98,11 @@ EmployeeView::EmployeeView(QWidget *parent)
     buttonColumn->addWidget(_bookingGrid);
     buttonColumn->addWidget(_furtherGrid);
     buttonColumn->addStretch(1);
-    _scroll->setObjectName(QStringLiteral("employeeButtons"));
-    _scroll->setWidget(buttons);
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // On the touch screen the buttons scroll by dragging, as the panels do.
+    _scroll = PanelParts::dragScrollArea(QStringLiteral("employeeButtons"), buttons);
     _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->viewport()->setAutoFillBackground(false);
-    // The notices above take height from the buttons when they arrive.
+    // The button heights follow the room the area is given.
     _scroll->installEventFilter(this);
     buttons->setAutoFillBackground(false);
 
@@ -111,9 +110,7 @@ EmployeeView::EmployeeView(QWidget *parent)
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(16);
     column->addWidget(_card);
-    column->addWidget(_dayNotice);
-    column->addWidget(_openPunch);
-    column->addWidget(_workplaceSwitch);
+    column->addWidget(_notices);
     column->addWidget(_scroll, 1);
 
     connect(
@@ -173,6 +170,7 @@ void EmployeeView::setTodayNote(const std::optional<QString> &note)
     if (note) {
         _dayNotice->setNote(*note);
     }
+    _placeNotices();
 }
 
 void EmployeeView::setFurther(const QList<Further> &offered)
@@ -186,6 +184,7 @@ void EmployeeView::setFurther(const QList<Further> &offered)
 void EmployeeView::setOpenPairs(const QList<WorktimestampPair> &pairs, bool correcting)
 {
     _openPunch->setPairs(pairs, correcting);
+    _placeNotices();
 }
 
 void EmployeeView::setWorkplaceSwitch(
@@ -195,6 +194,13 @@ void EmployeeView::setWorkplaceSwitch(
         _workplaceSwitch->setState(workplaces, currentNr, switching);
     else
         _workplaceSwitch->hide();
+    _placeNotices();
+}
+
+void EmployeeView::_placeNotices()
+{
+    const bool phone = ScreenMetrics::isPhone(this);
+    _notices->refresh(_narrow, phone, gapFor(phone));
 }
 
 void EmployeeView::setWorkplacePickable(bool pickable)
@@ -306,6 +312,7 @@ void EmployeeView::_refreshButtons()
     _furtherGrid->setButtons(
         QList<QWidget *>(further.cbegin(), further.cend()), _narrow ? 2 : 4, gap);
     static_cast<QVBoxLayout *>(_scroll->widget()->layout())->setSpacing(gap);
+    _placeNotices();
     _applyButtonHeights();
 }
 

@@ -17,6 +17,7 @@ class ActionButton;
 class ButtonGrid;
 class DayNoticeBanner;
 class EmployeeCard;
+class NoticeSlot;
 class OpenPunchNotice;
 class QScrollArea;
 class WorkplaceSwitch;
@@ -84,11 +85,13 @@ private:
     ActionButton *_furtherButton(Further action) const;
     QList<ActionButton *> _furtherButtons() const;
     void _applyButtonHeights();
+    void _placeNotices();
 
     EmployeeCard *_card;
     DayNoticeBanner *_dayNotice;
     OpenPunchNotice *_openPunch;
     WorkplaceSwitch *_workplaceSwitch;
+    NoticeSlot *_notices;
     QScrollArea *_scroll;
     ButtonGrid *_bookingGrid;
     ButtonGrid *_furtherGrid;

@@ -59,6 +59,46 @@ private Q_SLOTS:
         }
     }
 
+    // Whatever the day, this week or one of the two before holds a holiday on a working day;
+    // a company holiday is added only where the calendar has none there.
+    void companyHolidayFillsTheShownWeeks_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("companyDay");
+        QTest::newRow("Wednesday in December") << QDate(2026, 12, 16) << QDate(2026, 12, 18);
+        QTest::newRow("Monday") << QDate(2026, 3, 9) << QDate(2026, 3, 13);
+        QTest::newRow("Thursday") << QDate(2026, 3, 12) << QDate(2026, 3, 13);
+        QTest::newRow("Friday") << QDate(2026, 3, 13) << QDate(2026, 3, 9);
+        QTest::newRow("Sunday") << QDate(2026, 3, 15) << QDate(2026, 3, 9);
+        QTest::newRow("Easter two weeks ago") << QDate(2026, 4, 15) << QDate();
+        QTest::newRow("Christmas this week") << QDate(2026, 12, 23) << QDate();
+        QTest::newRow("Christmas two weeks ago") << QDate(2027, 1, 6) << QDate();
+    }
+
+    void companyHolidayFillsTheShownWeeks()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QDate, companyDay);
+        QString error;
+        auto calendar = HolidayCalendar::of(
+            { { QStringLiteral("Karfreitag") }, { QStringLiteral("Ostermontag") },
+                { QStringLiteral("1. Weihnachtstag") }, { QStringLiteral("Silvester"), true },
+                { QStringLiteral("Betriebsfeiertag"), false, true } },
+            &error);
+        QVERIFY2(calendar, qPrintable(error));
+        calendar->placeCompanyDays(today);
+        QList<QDate> placed;
+        const QDate monday = today.addDays(1 - today.dayOfWeek());
+        for (QDate day = monday.addDays(-14); day < monday.addDays(7); day = day.addDays(1)) {
+            const auto holiday = calendar->on(day);
+            if (holiday && holiday->name == QLatin1String("Betriebsfeiertag"))
+                placed.append(day);
+        }
+        QCOMPARE(placed, companyDay.isValid() ? QList<QDate>{ companyDay } : QList<QDate>{});
+        // The named holidays stay where they are.
+        QCOMPARE(calendar->on(QDate(2026, 12, 25))->name, QStringLiteral("1. Weihnachtstag"));
+    }
+
     void unknownNameIsRefused()
     {
         QString error;

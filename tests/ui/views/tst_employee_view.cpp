@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,6 +50,9 @@ private Q_SLOTS:
     void buttonHeightsFitTheArea_data();
     void buttonHeightsFitTheArea();
     void avatarFallsBackToInitials();
+    void lateNoticesLeaveTheButtonsInPlace_data();
+    void lateNoticesLeaveTheButtonsInPlace();
+    void buttonAreaScrollsByDragging();
 
 private:
     ActionButton *button(EmployeeView &view, const char *name)
@@ -276,6 +282,107 @@ void TestEmployeeView::avatarFallsBackToInitials()
     const Employee nameless = Employee::fromJson(QJsonObject{});
     avatar.setEmployee(nameless, QStringLiteral("/nonexistent.png"), {}, false);
     QCOMPARE(avatar.initials(), QStringLiteral("?"));
+}
+
+void TestEmployeeView::lateNoticesLeaveTheButtonsInPlace_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide") << QSize(1000, 760);
+    QTest::newRow("narrow") << QSize(700, 560);
+}
+
+void TestEmployeeView::lateNoticesLeaveTheButtonsInPlace()
+{
+    QFETCH(QSize, size);
+    using Further = EmployeeView::Further;
+    EmployeeView view;
+    view.resize(size);
+    view.setEmployee(anna(), {}, {});
+    view.setStatus(statusIn(1), {});
+    view.setFurther({ Further::week, Further::month, Further::pastEntry });
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QStringList names = { "punchCome", "punchLeave", "punchPause", "weekButton",
+        "pastEntryButton", "doneButton" };
+    const auto places = [&] {
+        QList<QRect> rects;
+        for (const QString &name : names) {
+            QWidget *widget = view.findChild<QWidget *>(name);
+            rects.append(QRect(widget->mapTo(&view, QPoint()), widget->size()));
+        }
+        return rects;
+    };
+    QTest::qWait(50);
+    const QList<QRect> before = places();
+
+    // Today's note, a forgotten punch-out and the workplace switch arrive one after the other.
+    view.setTodayNote(QStringLiteral("Heute ist laut Arbeitszeitmodell kein Arbeitstag."));
+    QTest::qWait(50);
+    QCOMPARE(places(), before);
+    const QJsonObject open{ { QStringLiteral("worktimestamp_pair_nr"), QStringLiteral("{P1}") },
+        { QStringLiteral("itemdate"), QStringLiteral("2026-03-09T00:00:00") },
+        { QStringLiteral("fromtime"), QStringLiteral("2026-03-09T07:45:00") } };
+    view.setOpenPairs({ WorktimestampPair::fromJson(open) }, false);
+    QTest::qWait(50);
+    QCOMPARE(places(), before);
+    const QList<Workplace> workplaces = {
+        Workplace::fromJson(QJsonObject{ { QStringLiteral("workplace_nr"), QStringLiteral("{W1}") },
+            { QStringLiteral("workplacename"), QStringLiteral("Backstube") } }),
+        Workplace::fromJson(QJsonObject{ { QStringLiteral("workplace_nr"), QStringLiteral("{W2}") },
+            { QStringLiteral("workplacename"), QStringLiteral("Verkaufstheke") } })
+    };
+    view.setWorkplaceSwitch(true, workplaces, QStringLiteral("{W9}"), false);
+    QTest::qWait(50);
+    QCOMPARE(places(), before);
+
+    // The notices are there to be seen, the first two side by side where there is room.
+    auto *note = view.findChild<QWidget *>(QStringLiteral("dayNotice"));
+    auto *punch = view.findChild<QWidget *>(QStringLiteral("openPunchNotice"));
+    QVERIFY(note->isVisible() && punch->isVisible());
+    QVERIFY(!note->visibleRegion().isEmpty());
+    const QWidget *come = view.findChild<QWidget *>(QStringLiteral("punchCome"));
+    QVERIFY(note->mapTo(&view, QPoint()).y() + 20 < come->mapTo(&view, QPoint()).y());
+    QCOMPARE(
+        note->mapTo(&view, QPoint()).y() == punch->mapTo(&view, QPoint()).y(), size.width() >= 760);
+
+    // Gone again: the buttons still stay.
+    view.setTodayNote(std::nullopt);
+    view.setOpenPairs({}, false);
+    view.setWorkplaceSwitch(false, {}, {}, false);
+    QTest::qWait(50);
+    QCOMPARE(places(), before);
+}
+
+void TestEmployeeView::buttonAreaScrollsByDragging()
+{
+    using Further = EmployeeView::Further;
+    EmployeeView view;
+    view.resize(700, 510);
+    view.setEmployee(anna(), {}, {});
+    view.setStatus(statusIn(1), {});
+    view.setFurther({ Further::account, Further::week, Further::month, Further::pastEntry,
+        Further::presenceBoard });
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *area = view.findChild<QScrollArea *>(QStringLiteral("employeeButtons"));
+    QVERIFY(QScroller::hasScroller(area->viewport()));
+    QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+
+    // A finger that drags upwards from a button scrolls the buttons instead of tapping it.
+    QSignalSpy punches(&view, &EmployeeView::punchRequested);
+    QWidget *viewport = area->viewport();
+    QPoint at(viewport->width() / 2, viewport->height() - 20);
+    QTest::mousePress(viewport->window()->windowHandle(), Qt::LeftButton, {},
+        viewport->mapTo(viewport->window(), at));
+    for (int step = 0; step < 12; ++step) {
+        at.ry() -= 20;
+        QTest::mouseMove(
+            viewport->window()->windowHandle(), viewport->mapTo(viewport->window(), at), 16);
+    }
+    QTest::mouseRelease(viewport->window()->windowHandle(), Qt::LeftButton, {},
+        viewport->mapTo(viewport->window(), at), 16);
+    QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
+    QCOMPARE(punches.size(), 0);
 }
 
 QTEST_MAIN(TestEmployeeView)
