@@ -75,6 +75,9 @@ SystemInfoPage::SystemInfoPage(QWidget *parent, SystemInfoSources sources, AppTh
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(body);
+    // The sections lie on the page itself, not on a box of their own.
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
     column()->addWidget(_progress);
     column()->addWidget(scroll, 1);
 
