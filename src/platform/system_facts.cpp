@@ -9,6 +9,17 @@ QString SystemFacts::hostName()
     return QSysInfo::machineHostName();
 }
 
+QString SystemFacts::platformName()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("windows");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macos");
+#else
+    return QSysInfo::kernelType();
+#endif
+}
+
 QString SystemFacts::osVersion()
 {
     return QSysInfo::prettyProductName();

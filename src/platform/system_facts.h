@@ -12,6 +12,9 @@ class SystemFacts
 public:
     /// The computer's host name, "" when it cannot be read.
     static QString hostName();
+    /// The operating system's family in lower case: "windows", "macos" or "linux" (or the
+    /// kernel's name elsewhere).
+    static QString platformName();
     /// The operating system's name and version, e.g. "Debian GNU/Linux 12 (bookworm)".
     static QString osVersion();
     /// Absolute path of the running executable, "" when unknown.

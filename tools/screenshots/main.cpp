@@ -1,16 +1,21 @@
 // Draws the terminal screen against the stand-in with the demo company and writes the
 // pictures of the documentation: the number entry, the employee view of staff number 4711
 // with every further button, the confirmation of her "Kommt", and the panels and dialogs she
-// can open, each in a dark and a light theme, at the usual size and at the smallest. She has
-// to be absent at the moment the pictures are taken.
+// can open, the API check, the log viewer and the system information, each in a dark and a
+// light theme, at the usual size and at the smallest. She has to be absent at the moment the
+// pictures are taken.
 
 #include "demo_terminal.h"
 #include "platform/app_paths.h"
 #include "selftest/self_test_services.h"
 #include "services/loading_monitor.h"
+#include "services/operation_counters.h"
+#include "services/punch_queue.h"
 #include "ui/admin/api_test_page.h"
+#include "ui/admin/log_view_page.h"
 #include "ui/admin/settings_page.h"
 #include "ui/admin/settings_section.h"
+#include "ui/admin/system_info_page.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/terminal_theme.h"
 #include "ui/widgets/overlay_dialog.h"
@@ -213,6 +218,52 @@ std::optional<QString> shootSettings(
     return folded ? std::nullopt : std::optional(QStringLiteral("Bild nicht gespeichert."));
 }
 
+/// Writes the picture of a page of its own window; false when it could not be written.
+bool savePage(QWidget *page, const QDir &folder, const QString &name)
+{
+    const QString path = folder.filePath(name);
+    if (!page->grab().save(path)) {
+        printLine(QStringLiteral("Nicht schreibbar: %1").arg(path));
+        return false;
+    }
+    printLine(path);
+    return true;
+}
+
+/// The log viewer on the terminal's own log of this run, and the system information with a
+/// fresh check of the stand-in.
+std::optional<QString> shootAdminPages(
+    DemoTerminal &terminal, AppTheme theme, const QDir &folder, const QString &suffix)
+{
+    TerminalServices &services = terminal.services();
+    const std::unique_ptr<LogViewPage> log(
+        new LogViewPage(&terminal.page(), services.log(), theme));
+    log->open();
+    if (!QTest::qWaitFor([&log] { return !log->view().loading(); }, 10000)) {
+        return QStringLiteral("Das Protokoll lädt nicht.");
+    }
+    QTest::qWait(300);
+    if (!savePage(log.get(), folder, QStringLiteral("log-viewer-%1.png").arg(suffix))) {
+        return QStringLiteral("Bild nicht gespeichert.");
+    }
+    log->reject();
+
+    const std::unique_ptr<SystemInfoPage> info(new SystemInfoPage(&terminal.page(),
+        SystemInfoSources{ services.settings(), services.queue().count(), services.update(),
+            services.counters(), services.log(), services.connectionTestOptions() },
+        theme));
+    info->open();
+    if (!QTest::qWaitFor([&info] { return !info->collecting(); }, 30000)) {
+        return QStringLiteral("Die Systeminformationen kommen nicht zusammen.");
+    }
+    QTest::qWait(300);
+    if (!savePage(info.get(), folder, QStringLiteral("system-info-%1.png").arg(suffix))) {
+        return QStringLiteral("Bild nicht gespeichert.");
+    }
+    info->reject();
+    return std::nullopt;
+}
+
 /// The screens in one scheme and size; the reason when one of them could not be reached.
 std::optional<QString> shoot(const Scheme &scheme, const ScreenSize &screen, const QDir &folder)
 {
@@ -268,7 +319,10 @@ std::optional<QString> shoot(const Scheme &scheme, const ScreenSize &screen, con
     if (auto failure = shootSettings(*terminal, folder, suffix)) {
         return failure;
     }
-    return shootApiCheck(*terminal, folder, suffix);
+    if (auto failure = shootApiCheck(*terminal, folder, suffix)) {
+        return failure;
+    }
+    return shootAdminPages(*terminal, scheme.theme, folder, suffix);
 }
 
 } // namespace

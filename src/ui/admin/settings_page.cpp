@@ -7,17 +7,23 @@
 #include "config/settings_transfer.h"
 #include "platform/app_paths.h"
 #include "selftest/self_test_services.h"
+#include "services/operation_counters.h"
+#include "services/punch_queue.h"
 #include "services/terminal_services.h"
+#include "services/update_check.h"
 #include "services/workplace_service.h"
 #include "ui/admin/api_login_fields.h"
 #include "ui/admin/api_test_page.h"
 #include "ui/admin/change_pin_dialog.h"
 #include "ui/admin/confirm_dialog.h"
 #include "ui/admin/connection_result_card.h"
+#include "ui/admin/kiosk_status_tile.h"
+#include "ui/admin/log_view_page.h"
 #include "ui/admin/nfc_tile.h"
 #include "ui/admin/pending_punches_block.h"
 #include "ui/admin/settings_section.h"
 #include "ui/admin/snack_bar.h"
+#include "ui/admin/system_info_page.h"
 #include "ui/admin/theme_picker.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/terminal_palette.h"
@@ -231,10 +237,19 @@ QWidget *SettingsPage::_appBar()
     connect(close, &QToolButton::clicked, this, [this] { DetachedTask::run(_close()); });
     QLabel *title = OverlayDialog::heading(
         QStringLiteral("Terminal-Einstellungen"), QStringLiteral("settingsTitle"), 20);
+    auto *info = new QToolButton;
+    info->setObjectName(QStringLiteral("settingsSystemInfo"));
+    info->setIcon(TerminalIcon::icon(QStringLiteral("info-circle"), palette.text()));
+    info->setIconSize(QSize(24, 24));
+    info->setToolTip(QStringLiteral("Systeminformationen"));
+    info->setAccessibleName(QStringLiteral("Systeminformationen"));
+    info->setAutoRaise(true);
+    connect(info, &QToolButton::clicked, this, [this] { DetachedTask::run(_showSystemInfo()); });
     _saveButton->setIcon(TerminalIcon::icon(QStringLiteral("save"), palette.onAccent()));
     connect(_saveButton, &QPushButton::clicked, this, [this] { DetachedTask::run(_save()); });
     row->addWidget(close);
     row->addWidget(title, 1);
+    row->addWidget(info);
     row->addWidget(_saveButton);
     return bar;
 }
@@ -463,6 +478,7 @@ void SettingsPage::_buildOperation()
     };
     describeKiosk(_values.kioskMode);
     connect(kiosk, &QCheckBox::toggled, kioskNote, describeKiosk);
+    section->addWidget(new KioskStatusTile);
     auto *nfc = new NfcTile(_services.nfc(), _values.nfcEnabled);
     connect(nfc, &NfcTile::changed, this, [this](bool on) {
         _values.nfcEnabled = on;
@@ -589,11 +605,14 @@ void SettingsPage::_buildLog()
     _logFolder->setObjectName(QStringLiteral("logFolder"));
     _logFolder->setWordWrap(true);
     _logFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton *view
+        = OverlayDialog::actionButton(QStringLiteral("Ansehen"), QStringLiteral("logView"));
     QPushButton *folder
         = OverlayDialog::actionButton(QStringLiteral("Ordner"), QStringLiteral("logChooseFolder"));
     _logDefault = OverlayDialog::actionButton(
         QStringLiteral("Standard"), QStringLiteral("logDefaultFolder"));
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(view);
     buttons->addWidget(folder);
     buttons->addWidget(_logDefault);
     buttons->addStretch();
@@ -605,6 +624,7 @@ void SettingsPage::_buildLog()
     details->addLayout(buttons);
     section->addWidget(_logDetails);
     connect(logOn, &QCheckBox::toggled, this, &SettingsPage::_refreshLog);
+    connect(view, &QPushButton::clicked, this, [this] { DetachedTask::run(_showLog()); });
     connect(
         folder, &QPushButton::clicked, this, [this] { DetachedTask::run(_pickLogDirectory()); });
     connect(_logDefault, &QPushButton::clicked, this, [this] {
@@ -909,6 +929,26 @@ QCoro::Task<void> SettingsPage::_changePin()
     }
     _pinWarning->hide();
     _snackBar->showMessage(QStringLiteral("Administrator-PIN geändert."));
+}
+
+QCoro::Task<void> SettingsPage::_showSystemInfo()
+{
+    // Named before the wait: a temporary in the awaited call would be destroyed twice.
+    SystemInfoSources sources{ _services.settings(), _services.queue().count(), _services.update(),
+        _services.counters(), _services.log(), _services.connectionTestOptions() };
+    co_await SystemInfoPage::show(this, std::move(sources), appThemeFromName(_values.themeName));
+}
+
+QCoro::Task<void> SettingsPage::_showLog()
+{
+    QPointer<SettingsPage> self(this);
+    // The log as the page has it, so that a changed folder can be looked at before saving.
+    const TerminalSettings shown = draft();
+    TerminalLog log([shown] { return shown; }, _services.clock());
+    co_await LogViewPage::show(this, std::move(log), appThemeFromName(shown.themeName()));
+    if (self) {
+        _refreshLog();
+    }
 }
 
 QCoro::Task<QString> SettingsPage::_pickFile(

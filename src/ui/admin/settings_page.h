@@ -95,6 +95,8 @@ private:
     QCoro::Task<void> _loadWorkplaces();
     QCoro::Task<void> _readDefaultPin();
     QCoro::Task<void> _changePin();
+    QCoro::Task<void> _showSystemInfo();
+    QCoro::Task<void> _showLog();
     QCoro::Task<void> _pickLogo();
     QCoro::Task<void> _pickLogDirectory();
     QCoro::Task<void> _pickImportFile();
