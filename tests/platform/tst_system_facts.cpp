@@ -27,6 +27,9 @@ void TestSystemFacts::describesThisProcess()
 
     QVERIFY(SystemFacts::processId() > 0);
     QVERIFY(!SystemFacts::osVersion().isEmpty());
+#if defined(Q_OS_LINUX)
+    QCOMPARE(SystemFacts::platformName(), QStringLiteral("linux"));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestSystemFacts)
