@@ -59,8 +59,7 @@ QCoro::Task<void> EmployeeListPage::show(
 
 EmployeeListPage::EmployeeListPage(
     QWidget *parent, EmployeeDirectory &directory, PunchService &punch, NfcService &nfc)
-    // A widget inside the parent's window, not a window of its own: it covers the parent.
-    : QDialog(parent, Qt::Widget)
+    : QDialog(parent)
     , _directory(directory)
     , _nfc(nfc)
     , _statuses(new EmployeeStatusLoader(
@@ -68,6 +67,9 @@ EmployeeListPage::EmployeeListPage(
     , _filter(EmployeeFilterStore::load())
 {
     setObjectName(QStringLiteral("employeeListPage"));
+    // A widget inside the parent's window, not a window of its own: it covers the parent. A
+    // dialog is made a window whatever its constructor is given.
+    setWindowFlags(Qt::Widget);
     setAutoFillBackground(true);
     // Keys go to the page, not to the settings behind it.
     setFocusPolicy(Qt::StrongFocus);

@@ -1,6 +1,7 @@
 #include "config/employee_filter_store.h"
 #include "demo_terminal.h"
 #include "platform/app_paths.h"
+#include "punch_test_support.h"
 #include "services/employee_status_loader.h"
 #include "services/terminal_services.h"
 #include "ui/admin/employee_list_page.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -242,6 +245,59 @@ private Q_SLOTS:
             QStringLiteral("Kein Mitarbeiter passt zu den Filtern."));
     }
 
+    void thoseInTheHouseAppearWhenTheirStatusArrives()
+    {
+        _terminal->server().script(
+            QStringLiteral("WTGetUserStatus"), SimScript::delayed(std::chrono::milliseconds(300)));
+        openPage();
+        QTRY_VERIFY(!_page->loading());
+        QVERIFY(_page->statusesLoading());
+        QCOMPARE(body()->objectName(), QStringLiteral("employeeEmpty"));
+        QCOMPARE(count(), QStringLiteral("0 von %1 Mitarbeitern").arg(kStaff));
+        QVERIFY(part(QStringLiteral("employeeStatusesLoading"))->isVisible());
+        QCOMPARE(part<QLabel>(QStringLiteral("employeeStatusesText"))->text(),
+            QStringLiteral("Anwesenheit wird geladen …"));
+        QVERIFY(settled());
+        QCOMPARE(body(), table());
+        QCOMPARE(table()->rowCount(), inHouse());
+    }
+
+    void oneDeliveredEmployeeIsCountedInTheSingular()
+    {
+        const QJsonObject only{ { "user_nr", "{0A1B2C3D-0000-4000-8000-000000004711}" },
+            { "username", "Anna Müller" }, { "firstname", "Anna" }, { "lastname", "Müller" },
+            { "persnr", 4711 } };
+        _terminal->server().script(QStringLiteral("SearchUser"),
+            SimScript::answer(200, PunchTestSupport::rpcResult(QJsonArray{ only })));
+        _terminal->server().script(QStringLiteral("WTGetUserStatus"),
+            SimScript::answer(200,
+                PunchTestSupport::rpcResult(
+                    QJsonObject{ { "user_nr", only.value("user_nr") }, { "presencestate", 2 } })));
+        openPage();
+        QVERIFY(settled());
+        QCOMPARE(count(), QStringLiteral("0 von 1 Mitarbeiter"));
+        QCOMPARE(part<QLabel>(QStringLiteral("employeeEmpty"))->text(),
+            QStringLiteral("Kein Mitarbeiter passt zu den Filtern."));
+    }
+
+    void thePhoneLayoutShowsCards()
+    {
+        setAllVisible();
+        QVERIFY(_terminal->open(_terminal->baseSettings(), QSize(480, 800)));
+        openPage();
+        QVERIFY(settled());
+        QCOMPARE(body()->objectName(), QStringLiteral("employeeCards"));
+        QCOMPARE(part<QLineEdit>(QStringLiteral("employeeSearch"))->placeholderText(),
+            QStringLiteral("Name oder Nummer"));
+        QWidget *card = part(QStringLiteral("employeeCard_4711"));
+        QVERIFY(card);
+        QVERIFY(card->findChild<PresenceBadge *>());
+        bool balance = false;
+        for (const QLabel *line : card->findChildren<QLabel *>())
+            balance = balance || line->text().startsWith(QStringLiteral("Saldo "));
+        QVERIFY(balance);
+    }
+
     void eachFilter()
     {
         setAllVisible();
@@ -450,7 +506,9 @@ private Q_SLOTS:
         QCOMPARE(show->text(), QStringLiteral("Anzeigen"));
         QTest::mouseClick(show, Qt::LeftButton);
         QTRY_VERIFY((_page = settings->findChild<EmployeeListPage *>()) != nullptr);
+        // Inside the settings page's window, over all of it, in its theme.
         QVERIFY(_page->isVisible());
+        QVERIFY(!_page->isWindow());
         QCOMPARE(_page->geometry(), settings->rect());
         QVERIFY(settled());
         QVERIFY(table()->rowCount() > 0);
