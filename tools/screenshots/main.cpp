@@ -1,12 +1,16 @@
 // Draws the terminal screen against the stand-in with the demo company and writes the
-// pictures of the documentation: the number entry, the employee view of staff number 4711
-// with every further button, the confirmation of her "Kommt", and the panels and dialogs she
-// can open, each in a dark and a light theme, at the usual size and at the smallest. She has
-// to be absent at the moment the pictures are taken.
+// pictures of the documentation: the number entry, the administrator's employee list with
+// its badge dialog, the employee view of staff number 4711 with every further button, the
+// confirmation of her "Kommt", and the panels and dialogs she can open, each in a dark and a
+// light theme, at the usual size and at the smallest. She has to be absent at the moment the
+// pictures are taken.
 
+#include "config/employee_filter_store.h"
 #include "demo_terminal.h"
 #include "services/loading_monitor.h"
 #include "ui/admin/api_test_page.h"
+#include "ui/admin/employee_list_page.h"
+#include "ui/admin/write_badge_dialog.h"
 #include "ui/session/startup_self_test.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/terminal_theme.h"
@@ -154,6 +158,34 @@ std::optional<QString> shootApiCheck(
     return std::nullopt;
 }
 
+/// The employee list with everybody, present or not, and over it the dialog that writes the
+/// badge of the first row (drawn without a reader: it waits for none until "Beschreiben").
+std::optional<QString> shootEmployeeList(
+    DemoTerminal &terminal, const QDir &folder, const QString &suffix)
+{
+    EmployeeFilterStore::save(EmployeeFilter(EmployeeVisibility::all, true, false));
+    TerminalServices &services = terminal.services();
+    auto *list = new EmployeeListPage(
+        &terminal.page(), services.employees(), services.punch(), services.nfc());
+    list->open();
+    if (!QTest::qWaitFor([list] { return !list->loading() && !list->statusesLoading(); }, 30000)) {
+        return QStringLiteral("Die Mitarbeiterliste lädt nicht fertig.");
+    }
+    QTest::qWait(300);
+    if (!save(terminal, folder, QStringLiteral("employee-list-%1.png").arg(suffix))) {
+        return QStringLiteral("Bild nicht gespeichert.");
+    }
+    auto *dialog = new WriteBadgeDialog(list, services.nfc(), list->roster().visibleRows().first());
+    dialog->open();
+    QTest::qWait(300);
+    const bool saved = save(terminal, folder, QStringLiteral("write-badge-%1.png").arg(suffix));
+    dialog->reject();
+    delete dialog;
+    list->reject();
+    delete list;
+    return saved ? std::nullopt : std::optional<QString>(QStringLiteral("Bild nicht gespeichert."));
+}
+
 /// The screens in one scheme and size; the reason when one of them could not be reached.
 std::optional<QString> shoot(const Scheme &scheme, const ScreenSize &screen, const QDir &folder)
 {
@@ -179,6 +211,9 @@ std::optional<QString> shoot(const Scheme &scheme, const ScreenSize &screen, con
     const QString suffix = QLatin1String(scheme.suffix) + QLatin1String(screen.suffix);
     if (!save(*terminal, folder, QStringLiteral("number-entry-%1.png").arg(suffix))) {
         return QStringLiteral("Bild nicht gespeichert.");
+    }
+    if (auto failure = shootEmployeeList(*terminal, folder, suffix)) {
+        return failure;
     }
     terminal->typeAndEnter(QString::number(kStaffNumber));
     if (!terminal->waitForEmployee(kStaffNumber)) {
