@@ -519,6 +519,27 @@ private Q_SLOTS:
         settings->reject();
         delete settings;
     }
+
+    void anInvalidShownFieldKeepsTheListClosed()
+    {
+        auto *settings = new SettingsPage(&_terminal->page(), _terminal->services());
+        settings->open();
+        auto *interval = settings->findChild<QLineEdit *>(QStringLiteral("checkIntervalField"));
+        QVERIFY(interval);
+        interval->clear();
+        QTest::keyClicks(interval, QStringLiteral("5"));
+        QTest::mouseClick(
+            settings->findChild<QPushButton *>(QStringLiteral("showEmployees")), Qt::LeftButton);
+        QTest::qWait(300);
+        QVERIFY(!settings->findChild<EmployeeListPage *>());
+        QCOMPARE(settings->findChild<QLabel *>(QStringLiteral("checkIntervalError"))->text(),
+            QStringLiteral("Bitte 10 bis 3600 Sekunden angeben."));
+        // Nothing was stored either.
+        QCOMPARE(_terminal->settings().current().connectionCheckSeconds(),
+            _terminal->baseSettings().connectionCheckSeconds());
+        settings->reject();
+        delete settings;
+    }
 };
 
 QTEST_MAIN(TestEmployeeListPage)
