@@ -14,6 +14,7 @@
 #include "services/time_account.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTimeZone>
 

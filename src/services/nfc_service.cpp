@@ -84,6 +84,12 @@ QCoro::Task<bool> NfcService::startReading()
     co_return _reading;
 }
 
+QCoro::Task<bool> NfcService::canWrite()
+{
+    const NfcStatus status = co_await checkStatus();
+    co_return status == NfcStatus::ready || status == NfcStatus::disabled;
+}
+
 void NfcService::_onReaders(bool serviceRunning, const QStringList &readers)
 {
     if (_known && serviceRunning == _serviceRunning && readers == _readers) {

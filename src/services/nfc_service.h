@@ -41,6 +41,9 @@ public:
     /// status is no longer `ready`.
     QCoro::Task<bool> startReading();
     bool isReading() const { return _reading; }
+    /// Whether a token can be written here: a reader is attached, whether or not the setting
+    /// lets it identify.
+    QCoro::Task<bool> canWrite();
     void stopReading() { _reading = false; }
     /// Throws NfcWriteException when the token cannot be written.
     QCoro::Task<void> writeBadge(BadgeData data);

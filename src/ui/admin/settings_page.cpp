@@ -17,6 +17,7 @@
 #include "ui/admin/change_pin_dialog.h"
 #include "ui/admin/confirm_dialog.h"
 #include "ui/admin/connection_result_card.h"
+#include "ui/admin/employee_list_page.h"
 #include "ui/admin/kiosk_status_tile.h"
 #include "ui/admin/log_view_page.h"
 #include "ui/admin/nfc_tile.h"
@@ -167,6 +168,7 @@ SettingsPage::SettingsPage(QWidget *parent, TerminalServices &services)
     _buildLook();
     _buildOperation();
     _buildLog();
+    _buildEmployees();
     _buildCheck();
     _buildPlainSections();
     _buildTransfer();
@@ -671,6 +673,15 @@ void SettingsPage::_buildPlainSections()
     connect(changePin, &QPushButton::clicked, this, [this] { DetachedTask::run(_changePin()); });
 }
 
+void SettingsPage::_buildEmployees()
+{
+    QPushButton *show
+        = _entry(_section(QStringLiteral("Mitarbeiter")), QStringLiteral("Mitarbeiterliste"),
+            QStringLiteral("Personalnummern und Anwesenheit nachschlagen, NFC-Token beschreiben."),
+            QStringLiteral("Anzeigen"), QStringLiteral("showEmployees"));
+    connect(show, &QPushButton::clicked, this, [this] { DetachedTask::run(_showEmployees()); });
+}
+
 void SettingsPage::_buildTransfer()
 {
     SettingsSection *section = _section(QStringLiteral("Sichern und Übertragen"));
@@ -808,11 +819,7 @@ QCoro::Task<void> SettingsPage::_save()
             co_return;
         }
     }
-    bool valid = _apiFields->validate();
-    for (SettingsField *field : std::as_const(_fields)) {
-        valid = field->validate() && valid;
-    }
-    if (!valid) {
+    if (!_validateShown()) {
         co_return;
     }
     _saving = true;
@@ -834,6 +841,15 @@ QCoro::Task<void> SettingsPage::_save()
     if (self) {
         accept();
     }
+}
+
+bool SettingsPage::_validateShown()
+{
+    bool valid = !_apiFields->isVisibleTo(this) || _apiFields->validate();
+    for (SettingsField *field : std::as_const(_fields)) {
+        valid = field->validate() && valid;
+    }
+    return valid;
 }
 
 // ----- Tools -----------------------------------------------------------------------------
@@ -949,6 +965,31 @@ QCoro::Task<void> SettingsPage::_showLog()
     if (self) {
         _refreshLog();
     }
+}
+
+QCoro::Task<void> SettingsPage::_showEmployees()
+{
+    if (!_validateShown()) {
+        co_return;
+    }
+    QPointer<SettingsPage> self(this);
+    try {
+        // The list comes from the server entered on the page.
+        co_await _controller.save(draft());
+    } catch (const std::exception &failure) {
+        if (self) {
+            _snackBar->showMessage(
+                QStringLiteral("Die Einstellungen konnten nicht gespeichert werden: %1")
+                    .arg(QString::fromUtf8(failure.what())));
+        }
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    _changed();
+    co_await EmployeeListPage::show(
+        this, _services.employees(), _services.punch(), _services.nfc());
 }
 
 QCoro::Task<QString> SettingsPage::_pickFile(

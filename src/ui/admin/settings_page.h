@@ -75,6 +75,7 @@ private:
     void _buildLook();
     void _buildOperation();
     void _buildLog();
+    void _buildEmployees();
     void _buildCheck();
     void _buildPlainSections();
     void _buildTransfer();
@@ -88,6 +89,8 @@ private:
     void _applyFolding();
     void _toggleSection(const QString &title);
     void _coverWindow();
+    /// Checks the fields that are shown; folded sections are not checked.
+    bool _validateShown();
 
     QCoro::Task<void> _close();
     QCoro::Task<void> _save();
@@ -97,6 +100,7 @@ private:
     QCoro::Task<void> _changePin();
     QCoro::Task<void> _showSystemInfo();
     QCoro::Task<void> _showLog();
+    QCoro::Task<void> _showEmployees();
     QCoro::Task<void> _pickLogo();
     QCoro::Task<void> _pickLogDirectory();
     QCoro::Task<void> _pickImportFile();

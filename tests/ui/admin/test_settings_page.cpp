@@ -200,7 +200,8 @@ private Q_SLOTS:
         QCOMPARE(titles,
             QStringList({ "Verbindung zum RADivudAzavod", "Systemkonto für die Stempelungen",
                 "Buchungen dieses Terminals", "Erscheinungsbild", "Bedienung", "Protokoll",
-                "Prüfung", "Aktualisierung", "Überwachung", "Zugang", "Sichern und Übertragen" }));
+                "Mitarbeiter", "Prüfung", "Aktualisierung", "Überwachung", "Zugang",
+                "Sichern und Übertragen" }));
         // Nothing touched: nothing to save, and closing asks nothing.
         QCOMPARE(saveButton()->text(), QStringLiteral("Nichts geändert"));
         QVERIFY(!saveButton()->isEnabled());
