@@ -9,6 +9,8 @@
 #include "ui/widgets/terminal_panel_frame.h"
 #include "util/detached_task.h"
 
+#include <exception>
+
 namespace {
 
 QDate firstOfMonth(QDate day)
@@ -35,12 +37,35 @@ QCoro::Task<MonthContent> MonthPanelPresenter::loadMonth(
     TimeAccount &account = services.timeAccount();
     MonthContent content;
     content.month = firstOfMonth(month);
-    auto [totals, approval]
-        = co_await account.monthWithApproval(userNr, month.year(), month.month());
-    content.totals = std::move(totals);
-    content.approval = approval;
-    if (!content.approval)
-        content.approval = co_await account.monthApproval(userNr, month.year(), month.month());
+    // The month's own approval record is asked for at the same time as the totals, so that
+    // a month whose totals do not carry it costs one round trip, not two. Both are awaited,
+    // so that no request is left running for nobody.
+    QCoro::Task<std::pair<TimeAccount::Totals, std::optional<MonthApproval>>> withApproval
+        = account.monthWithApproval(userNr, month.year(), month.month());
+    QCoro::Task<MonthApproval> record = account.monthApproval(userNr, month.year(), month.month());
+    std::exception_ptr recordFailure;
+    std::optional<MonthApproval> separate;
+    std::exception_ptr totalsFailure;
+    try {
+        auto [totals, approval] = co_await std::move(withApproval);
+        content.totals = std::move(totals);
+        content.approval = approval;
+    } catch (...) {
+        totalsFailure = std::current_exception();
+    }
+    try {
+        separate = co_await std::move(record);
+    } catch (...) {
+        recordFailure = std::current_exception();
+    }
+    if (totalsFailure)
+        std::rethrow_exception(totalsFailure);
+    // The approval that came with the totals wins; only without it the record counts.
+    if (!content.approval) {
+        if (recordFailure)
+            std::rethrow_exception(recordFailure);
+        content.approval = separate;
+    }
     co_return content;
 }
 
