@@ -266,100 +266,99 @@ std::optional<QString> shootAdminPages(
     }
     info->reject();
     return std::nullopt;
-    /// The employee list with everybody, present or not, and over it the dialog that writes the
-    /// badge of the first row (drawn without a reader: it waits for none until "Beschreiben").
-    std::optional<QString> shootEmployeeList(
-        DemoTerminal & terminal, const QDir &folder, const QString &suffix)
-    {
-        EmployeeFilterStore::save(EmployeeFilter(EmployeeVisibility::all, true, false));
-        TerminalServices &services = terminal.services();
-        auto *list = new EmployeeListPage(
-            &terminal.page(), services.employees(), services.punch(), services.nfc());
-        list->open();
-        if (!QTest::qWaitFor(
-                [list] { return !list->loading() && !list->statusesLoading(); }, 30000)) {
-            return QStringLiteral("Die Mitarbeiterliste lädt nicht fertig.");
-        }
-        QTest::qWait(300);
-        if (!save(terminal, folder, QStringLiteral("employee-list-%1.png").arg(suffix))) {
-            return QStringLiteral("Bild nicht gespeichert.");
-        }
-        auto *dialog
-            = new WriteBadgeDialog(list, services.nfc(), list->roster().visibleRows().first());
-        dialog->open();
-        QTest::qWait(300);
-        const bool saved = save(terminal, folder, QStringLiteral("write-badge-%1.png").arg(suffix));
-        dialog->reject();
-        delete dialog;
-        list->reject();
-        delete list;
-        return saved ? std::nullopt
-                     : std::optional<QString>(QStringLiteral("Bild nicht gespeichert."));
-    }
+}
 
-    /// The screens in one scheme and size; the reason when one of them could not be reached.
-    std::optional<QString> shoot(const Scheme &scheme, const ScreenSize &screen, const QDir &folder)
-    {
-        QString error;
-        // The screen's elapsed times read the wall clock, so the stand-in stands at the present
-        // minute; its demo history is generated relative to that moment.
-        const QDateTime now = QDateTime::currentDateTime().toTimeZone(QTimeZone("Europe/Berlin"));
-        const std::unique_ptr<DemoTerminal> terminal
-            = DemoTerminal::start(now.addSecs(-now.time().second()), &error);
-        if (!terminal) {
-            return error;
-        }
-        TerminalTheme::build(scheme.theme).applyTo(*qApp);
-        // Without an emoji font the farewell's symbol would be an empty box.
-        const TerminalSettings settings = terminal->baseSettings()
-                                              .withThemeName(appThemeName(scheme.theme))
-                                              .withFarewellSymbols(false)
-                                              .withShowCorrectionButton(true)
-                                              .withPresenceBoardEnabled(true);
-        if (!terminal->open(settings, screen.size)) {
-            return QStringLiteral("Das Fenster erscheint nicht.");
-        }
-        const QString suffix = QLatin1String(scheme.suffix) + QLatin1String(screen.suffix);
-        if (!save(*terminal, folder, QStringLiteral("number-entry-%1.png").arg(suffix))) {
-            return QStringLiteral("Bild nicht gespeichert.");
-        }
-        if (auto failure = shootEmployeeList(*terminal, folder, suffix)) {
-            return failure;
-        }
-        terminal->typeAndEnter(QString::number(kStaffNumber));
-        if (!terminal->waitForEmployee(kStaffNumber)) {
-            return QStringLiteral("Personalnummer %1 wurde nicht erkannt.").arg(kStaffNumber);
-        }
-        if (!save(*terminal, folder, QStringLiteral("employee-%1.png").arg(suffix))) {
-            return QStringLiteral("Bild nicht gespeichert.");
-        }
-        const std::pair<const char *, const char *> dialogs[] = {
-            { "weekButton", "week" },
-            { "monthButton", "month" },
-            { "accountButton", "account" },
-            { "presenceBoardButton", "presence-board" },
-            { "pastEntryButton", "past-entry" },
-        };
-        for (const auto &[button, name] : dialogs) {
-            if (auto failure = shootDialog(*terminal, button, folder,
-                    QStringLiteral("%1-%2.png").arg(QLatin1String(name), suffix))) {
-                return failure;
-            }
-        }
-        if (!terminal->tap("punchCome") || !terminal->waitForFeedback()) {
-            return QStringLiteral("\"Kommt\" wurde nicht bestätigt.");
-        }
-        if (!save(*terminal, folder, QStringLiteral("confirmation-%1.png").arg(suffix))) {
-            return QStringLiteral("Bild nicht gespeichert.");
-        }
-        if (auto failure = shootSettings(*terminal, folder, suffix)) {
-            return failure;
-        }
-        if (auto failure = shootApiCheck(*terminal, folder, suffix)) {
-            return failure;
-        }
-        return shootAdminPages(*terminal, scheme.theme, folder, suffix);
+/// The employee list with everybody, present or not, and over it the dialog that writes the
+/// badge of the first row (drawn without a reader: it waits for none until "Beschreiben").
+std::optional<QString> shootEmployeeList(
+    DemoTerminal &terminal, const QDir &folder, const QString &suffix)
+{
+    EmployeeFilterStore::save(EmployeeFilter(EmployeeVisibility::all, true, false));
+    TerminalServices &services = terminal.services();
+    auto *list = new EmployeeListPage(
+        &terminal.page(), services.employees(), services.punch(), services.nfc());
+    list->open();
+    if (!QTest::qWaitFor([list] { return !list->loading() && !list->statusesLoading(); }, 30000)) {
+        return QStringLiteral("Die Mitarbeiterliste lädt nicht fertig.");
     }
+    QTest::qWait(300);
+    if (!save(terminal, folder, QStringLiteral("employee-list-%1.png").arg(suffix))) {
+        return QStringLiteral("Bild nicht gespeichert.");
+    }
+    auto *dialog = new WriteBadgeDialog(list, services.nfc(), list->roster().visibleRows().first());
+    dialog->open();
+    QTest::qWait(300);
+    const bool saved = save(terminal, folder, QStringLiteral("write-badge-%1.png").arg(suffix));
+    dialog->reject();
+    delete dialog;
+    list->reject();
+    delete list;
+    return saved ? std::nullopt : std::optional<QString>(QStringLiteral("Bild nicht gespeichert."));
+}
+
+/// The screens in one scheme and size; the reason when one of them could not be reached.
+std::optional<QString> shoot(const Scheme &scheme, const ScreenSize &screen, const QDir &folder)
+{
+    QString error;
+    // The screen's elapsed times read the wall clock, so the stand-in stands at the present
+    // minute; its demo history is generated relative to that moment.
+    const QDateTime now = QDateTime::currentDateTime().toTimeZone(QTimeZone("Europe/Berlin"));
+    const std::unique_ptr<DemoTerminal> terminal
+        = DemoTerminal::start(now.addSecs(-now.time().second()), &error);
+    if (!terminal) {
+        return error;
+    }
+    TerminalTheme::build(scheme.theme).applyTo(*qApp);
+    // Without an emoji font the farewell's symbol would be an empty box.
+    const TerminalSettings settings = terminal->baseSettings()
+                                          .withThemeName(appThemeName(scheme.theme))
+                                          .withFarewellSymbols(false)
+                                          .withShowCorrectionButton(true)
+                                          .withPresenceBoardEnabled(true);
+    if (!terminal->open(settings, screen.size)) {
+        return QStringLiteral("Das Fenster erscheint nicht.");
+    }
+    const QString suffix = QLatin1String(scheme.suffix) + QLatin1String(screen.suffix);
+    if (!save(*terminal, folder, QStringLiteral("number-entry-%1.png").arg(suffix))) {
+        return QStringLiteral("Bild nicht gespeichert.");
+    }
+    if (auto failure = shootEmployeeList(*terminal, folder, suffix)) {
+        return failure;
+    }
+    terminal->typeAndEnter(QString::number(kStaffNumber));
+    if (!terminal->waitForEmployee(kStaffNumber)) {
+        return QStringLiteral("Personalnummer %1 wurde nicht erkannt.").arg(kStaffNumber);
+    }
+    if (!save(*terminal, folder, QStringLiteral("employee-%1.png").arg(suffix))) {
+        return QStringLiteral("Bild nicht gespeichert.");
+    }
+    const std::pair<const char *, const char *> dialogs[] = {
+        { "weekButton", "week" },
+        { "monthButton", "month" },
+        { "accountButton", "account" },
+        { "presenceBoardButton", "presence-board" },
+        { "pastEntryButton", "past-entry" },
+    };
+    for (const auto &[button, name] : dialogs) {
+        if (auto failure = shootDialog(*terminal, button, folder,
+                QStringLiteral("%1-%2.png").arg(QLatin1String(name), suffix))) {
+            return failure;
+        }
+    }
+    if (!terminal->tap("punchCome") || !terminal->waitForFeedback()) {
+        return QStringLiteral("\"Kommt\" wurde nicht bestätigt.");
+    }
+    if (!save(*terminal, folder, QStringLiteral("confirmation-%1.png").arg(suffix))) {
+        return QStringLiteral("Bild nicht gespeichert.");
+    }
+    if (auto failure = shootSettings(*terminal, folder, suffix)) {
+        return failure;
+    }
+    if (auto failure = shootApiCheck(*terminal, folder, suffix)) {
+        return failure;
+    }
+    return shootAdminPages(*terminal, scheme.theme, folder, suffix);
+}
 
 } // namespace
 
