@@ -4,6 +4,7 @@
 #include "api/server_values.h"
 #include "api/worktimestamp_pair.h"
 #include "selftest/self_test_context.h"
+#include "selftest/settled_read.h"
 #include "services/account_days.h"
 #include "services/server_lists.h"
 #include "services/time_account.h"
@@ -302,14 +303,23 @@ QCoro::Task<CheckOutcome> DayTotalChecks::_weekTarget()
 {
     if (!_context.employee())
         co_return CheckOutcome::skipped(SelfTestContext::noEmployee);
-    const std::optional<QJsonObject> employment
-        = co_await _context.employmentOn(_context.employee()->userNr(), _context.today());
+    // Employment, models and the week do not depend on each other; all three are asked for at
+    // once and looked at in this order.
+    QCoro::Task<SettledRead<std::optional<QJsonObject>>> employmentRead
+        = settle(_context.employmentOn(_context.employee()->userNr(), _context.today()));
+    QCoro::Task<SettledRead<QJsonValue>> modelsRead = settle(_context.workModels());
+    QCoro::Task<SettledRead<QList<WorktimeTotal>>> weekRead = settle(_context.weekOfNewest());
+    const SettledRead<std::optional<QJsonObject>> employmentAnswer
+        = co_await std::move(employmentRead);
+    const SettledRead<QJsonValue> modelsAnswer = co_await std::move(modelsRead);
+    const SettledRead<QList<WorktimeTotal>> weekAnswer = co_await std::move(weekRead);
+    const std::optional<QJsonObject> &employment = employmentAnswer.value();
     const QString modelNr = employment
         ? ServerValues::trimmedText(employment->value(QLatin1String("workmodelweek_nr")))
         : QString();
     if (ServerValues::isEmptyGuid(modelNr))
         co_return CheckOutcome::skipped(QStringLiteral("kein Modell zugeordnet"));
-    const QJsonValue models = co_await _context.workModels();
+    const QJsonValue &models = modelsAnswer.value();
     std::optional<QJsonObject> model;
     for (const QJsonObject &entry : ServerLists::objectsOf(models)) {
         if (ServerValues::sameGuid(
@@ -326,7 +336,7 @@ QCoro::Task<CheckOutcome> DayTotalChecks::_weekTarget()
     const QString shown = ServerValues::text(hoursWeek);
     if (shown.isEmpty() || !(weekHours > 0))
         co_return CheckOutcome::skipped(QStringLiteral("Modell ohne Wochensoll"));
-    const QList<WorktimeTotal> week = dated(co_await _context.weekOfNewest());
+    const QList<WorktimeTotal> week = dated(weekAnswer.value());
     if (week.isEmpty())
         co_return CheckOutcome::skipped(noTotals);
     const Sums sums = Sums::of(week);
@@ -351,8 +361,8 @@ QCoro::Task<CheckOutcome> DayTotalChecks::_targetOnWorkdays()
     QMap<QDate, WorktimeTotal> byDay;
     for (const WorktimeTotal &total : week)
         byDay.insert(dateOf(total), total);
-    const QMap<QDate, bool> workdays = co_await _context.services().timeAccount.workdays(
-        _context.employee()->userNr(), byDay.keys());
+    const QMap<QDate, bool> workdays
+        = co_await _context.workdays(_context.employee()->userNr(), byDay.keys());
     QStringList findings;
     for (auto it = byDay.cbegin(); it != byDay.cend(); ++it) {
         const WorktimeTotal &total = it.value();

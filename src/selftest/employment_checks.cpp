@@ -5,6 +5,7 @@
 #include "api/qv_api_client.h"
 #include "api/server_values.h"
 #include "selftest/self_test_context.h"
+#include "selftest/settled_read.h"
 #include "services/account_days.h"
 #include "services/punch_service.h"
 #include "services/server_lists.h"
@@ -148,12 +149,16 @@ QCoro::Task<CheckOutcome> EmploymentChecks::_modelHours()
 {
     if (!_context.employee())
         co_return CheckOutcome::skipped(SelfTestContext::noEmployee);
-    const std::optional<QJsonObject> employment
-        = co_await _context.employmentOn(_context.employee()->userNr(), _context.today());
-    const QString modelNr = modelNumberOf(employment);
+    // The list of models does not depend on the employment; both are asked for at once.
+    QCoro::Task<SettledRead<std::optional<QJsonObject>>> employmentRead
+        = settle(_context.employmentOn(_context.employee()->userNr(), _context.today()));
+    QCoro::Task<SettledRead<QJsonValue>> modelsRead = settle(_context.workModels());
+    const SettledRead<std::optional<QJsonObject>> employment = co_await std::move(employmentRead);
+    const SettledRead<QJsonValue> modelList = co_await std::move(modelsRead);
+    const QString modelNr = modelNumberOf(employment.value());
     if (modelNr.isEmpty())
         co_return CheckOutcome::skipped(QStringLiteral("kein Modell zugeordnet"));
-    const QJsonValue models = co_await _context.workModels();
+    const QJsonValue models = modelList.value();
     if (!models.isArray())
         co_return CheckOutcome::failed(
             QStringLiteral("Die Ressource /api/workmodelweeks liefert keine Liste."));
@@ -186,8 +191,8 @@ QCoro::Task<CheckOutcome> EmploymentChecks::_modelWorkdays()
 {
     if (!_context.employee())
         co_return CheckOutcome::skipped(SelfTestContext::noEmployee);
-    const QMap<QDate, bool> workdays = co_await _context.services().timeAccount.workdays(
-        _context.employee()->userNr(), weekOf(_context.today()));
+    const QMap<QDate, bool> workdays
+        = co_await _context.workdays(_context.employee()->userNr(), weekOf(_context.today()));
     const int count = countWorkdays(workdays);
     if (count == 0) {
         co_return CheckOutcome::failed(QStringLiteral("Kein Tag dieser Woche gilt als Arbeitstag."),
@@ -313,7 +318,7 @@ QCoro::Task<CheckOutcome> EmploymentChecks::_workdaysOfModel()
     if (!_context.employee())
         co_return CheckOutcome::skipped(SelfTestContext::noEmployee);
     const QDate monday = AccountDays::startOfWeek(_context.today());
-    const QMap<QDate, bool> workdays = co_await _context.services().timeAccount.workdays(
+    const QMap<QDate, bool> workdays = co_await _context.workdays(
         _context.employee()->userNr(), QList<QDate>() << monday << monday.addDays(6));
     const int count = countWorkdays(workdays);
     if (count == 0) {

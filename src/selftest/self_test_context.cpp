@@ -2,6 +2,7 @@
 
 #include "api/qv_api_client.h"
 #include "api/server_values.h"
+#include "selftest/settled_read.h"
 #include "services/punch_service.h"
 #include "services/server_lists.h"
 #include "services/time_account.h"
@@ -9,6 +10,7 @@
 #include <QJsonValue>
 
 #include <algorithm>
+#include <vector>
 
 const QString SelfTestContext::noEmployee = QStringLiteral("kein Mitarbeiter zum Prüfen");
 const QString SelfTestContext::emptyGuid = QStringLiteral("{11111111-1111-1111-1111-111111111111}");
@@ -65,6 +67,23 @@ QCoro::Task<QList<WorktimeTotal>> SelfTestContext::allTotals()
         [](const auto &a, const auto &b) { return a.itemDate()->date() < b.itemDate()->date(); });
     _totals = totals;
     co_return totals;
+}
+
+QCoro::Task<QMap<QDate, bool>> SelfTestContext::workdays(QString userNr, QList<QDate> days)
+{
+    std::vector<QCoro::Task<SettledRead<QMap<QDate, bool>>>> reads;
+    for (const QDate day : days)
+        reads.push_back(settle(_services.timeAccount.workdays(userNr, QList<QDate>() << day)));
+    // Every read ends here before any error is passed on: none outlives the check.
+    std::vector<SettledRead<QMap<QDate, bool>>> answers;
+    for (QCoro::Task<SettledRead<QMap<QDate, bool>>> &read : reads) {
+        SettledRead<QMap<QDate, bool>> answer = co_await std::move(read);
+        answers.push_back(std::move(answer));
+    }
+    QMap<QDate, bool> workdays;
+    for (const SettledRead<QMap<QDate, bool>> &answer : answers)
+        workdays.insert(answer.value());
+    co_return workdays;
 }
 
 QCoro::Task<QJsonValue> SelfTestContext::workModels()

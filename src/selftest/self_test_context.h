@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -33,6 +34,9 @@ public:
     QCoro::Task<std::optional<QJsonObject>> employmentOn(QString userNr, QDate day);
     /// The test employee's own day totals with a date, oldest first; fetched once per run.
     QCoro::Task<QList<WorktimeTotal>> allTotals();
+    /// `TimeAccount::workdays` of these days, all asked at the same time. Fails as the one by
+    /// one read does: with the error of the first day, in the order given, whose answer failed.
+    QCoro::Task<QMap<QDate, bool>> workdays(QString userNr, QList<QDate> days);
     /// GET `/api/workmodelweeks`, one page of 200.
     QCoro::Task<QJsonValue> workModels();
     QCoro::Task<std::optional<QDate>> newestDay();

@@ -3,6 +3,7 @@
 #include "api/qv_api_client.h"
 #include "api/server_values.h"
 #include "selftest/self_test_context.h"
+#include "selftest/settled_read.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -139,10 +140,14 @@ QCoro::Task<CheckOutcome> VacationChecks::_calculation()
     const QDate begin = QDate(today.year(), today.month(), 1).addMonths(1);
     const QDate end = begin.addDays(6);
     const QString userNr = _context.employee()->userNr();
-    const QJsonValue needed = co_await _context.services().client.rpc(
-        QStringLiteral("WTVacationrequestCalcDaysneededText"), periodParams(userNr, begin, end));
-    const QJsonValue left = co_await _context.services().client.rpc(
-        QStringLiteral("WTVacationrequestCalcDaysleftText"), periodParams(userNr, begin, end));
-    co_return CheckOutcome::ok(QStringLiteral("eine Woche kostet %1, danach bleiben %2")
-                                   .arg(textOrUnknown(needed), textOrUnknown(left)));
+    // The two figures do not depend on each other; both are asked for at once.
+    QCoro::Task<SettledRead<QJsonValue>> neededRead = settle(_context.services().client.rpc(
+        QStringLiteral("WTVacationrequestCalcDaysneededText"), periodParams(userNr, begin, end)));
+    QCoro::Task<SettledRead<QJsonValue>> leftRead = settle(_context.services().client.rpc(
+        QStringLiteral("WTVacationrequestCalcDaysleftText"), periodParams(userNr, begin, end)));
+    const SettledRead<QJsonValue> needed = co_await std::move(neededRead);
+    const SettledRead<QJsonValue> left = co_await std::move(leftRead);
+    co_return CheckOutcome::ok(
+        QStringLiteral("eine Woche kostet %1, danach bleiben %2")
+            .arg(textOrUnknown(needed.value()), textOrUnknown(left.value())));
 }
