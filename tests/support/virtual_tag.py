@@ -16,6 +16,10 @@ a control byte or an APDU). It is driven by lines on standard input, each answer
   dump        "mem <hex>": the current memory image
   quit
 
+With QV_TAG_TRACE naming a file, each event at the socket goes into it as a line of the
+monotonic clock's seconds and the event ("laid", "atr", "power", "apdu <INS> <P2>",
+"taken"), for measuring where the time of a tap goes.
+
 The pcscd here must be private: run under tests/support/with-pcscd.sh, which gives the test
 its own /run/pcscd.
 """
@@ -35,6 +39,23 @@ VPCD_DRIVER = "/usr/lib/pcsc/drivers/serial/libifdvpcd.so"
 # The ATR a PC/SC reader reports for an NTAG21x (contactless storage card, Part 3).
 ATR = bytes.fromhex("3b8f8001804f0ca0000003060300030000000068")
 OK = b"\x90\x00"
+CONTROLS = {0: "off", 1: "power", 2: "reset", 4: "atr"}
+
+
+class Trace:
+    """The events at the socket with their monotonic time, into QV_TAG_TRACE if set."""
+
+    def __init__(self, path):
+        self._file = open(path, "a", buffering=1) if path else None
+        self._lock = threading.Lock()
+
+    def __call__(self, event):
+        if self._file:
+            with self._lock:
+                self._file.write("%.6f %s\n" % (time.monotonic(), event))
+
+
+trace = Trace(os.environ.get("QV_TAG_TRACE"))
 
 
 class Type2Tag:
@@ -91,6 +112,7 @@ class Presence:
         while True:
             try:
                 self.sock = socket.create_connection(("127.0.0.1", self.port))
+                trace("laid")
                 break
             except OSError:
                 if time.monotonic() > deadline:
@@ -107,6 +129,7 @@ class Presence:
                 pass
             self.sock.close()
             self.sock = None
+            trace("taken")
         if self.thread is not None:
             self.thread.join(5)
             self.thread = None
@@ -128,9 +151,11 @@ class Presence:
                 msg = self._receive(sock, size) if size else b""
                 if size == 1:
                     # Control bytes: 0 off, 1 on, 2 reset, 4 the ATR.
+                    trace(CONTROLS.get(msg[0], "control %d" % msg[0]))
                     if msg[0] == 4:
                         sock.sendall(struct.pack("!H", len(ATR)) + ATR)
                     continue
+                trace("apdu %02X %02X" % (msg[1], msg[3]) if len(msg) >= 4 else "apdu")
                 answer = tag.execute(msg)
                 if answer is None:
                     # Pulled away in the middle of a command.
