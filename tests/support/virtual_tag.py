@@ -13,6 +13,7 @@ a control byte or an APDU). It is driven by lines on standard input, each answer
   lock        the token refuses every write
   cut <n>     the token leaves the reader at the n-th write from now
   mute        the token answers every command with an error
+  narrow      from now on the reader reads one page per command and refuses longer reads
   dump        "mem <hex>": the current memory image
   quit
 
@@ -63,6 +64,7 @@ class Type2Tag:
         self.memory = bytearray(memory)
         self.locked = False
         self.mute = False
+        self.narrow = False
         self.cut_after = None
         self.cut = threading.Event()
 
@@ -77,6 +79,8 @@ class Type2Tag:
         if ins == 0xB0:
             start = p2 * 4
             length = lc or 16
+            if self.narrow and length != 4:
+                return b"\x67\x00"
             if start + length > len(self.memory):
                 return b"\x6a\x82"
             return bytes(self.memory[start:start + length]) + OK
@@ -227,6 +231,7 @@ def main():
 
     presence = Presence(port)
     tag = None
+    narrow = False
     print("ready %d" % port, flush=True)
     try:
         for line in sys.stdin:
@@ -236,6 +241,7 @@ def main():
             command = words[0]
             if command == "lay":
                 tag = Type2Tag(bytes.fromhex(words[1]))
+                tag.narrow = narrow
                 presence.lay(tag)
             elif command == "take":
                 presence.take()
@@ -256,6 +262,8 @@ def main():
                 tag.cut_after = int(words[1])
             elif command == "mute" and tag:
                 tag.mute = True
+            elif command == "narrow":
+                narrow = True
             elif command == "dump" and tag:
                 print("mem " + tag.memory.hex(), flush=True)
                 continue
