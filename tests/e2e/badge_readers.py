@@ -105,7 +105,8 @@ class Steps:
             return events
         with open(self._files[which], errors="replace") as file:
             for line in file:
-                moment, _, text = line.partition(" ")
+                # Qt pads the time of its message pattern with spaces.
+                moment, _, text = line.lstrip().partition(" ")
                 try:
                     seconds = float(moment)
                 except ValueError:

@@ -116,6 +116,8 @@ class Presence:
         while True:
             try:
                 self.sock = socket.create_connection(("127.0.0.1", self.port))
+                # Each answer leaves at once, never held back for the ACK of the one before.
+                self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
                 trace("laid")
                 break
             except OSError:
@@ -142,6 +144,11 @@ class Presence:
     def _receive(sock, size):
         data = b""
         while len(data) < size:
+            # vpcd writes a message's length and its body separately and leaves Nagle on:
+            # its body waits for the ACK of the length, which a receiver delays by 40 ms
+            # unless told to answer at once. Linux clears the setting after a while, so it
+            # is set before each receive.
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_QUICKACK, 1)
             part = sock.recv(size - len(data))
             if not part:
                 raise OSError("closed")
