@@ -2,6 +2,8 @@
 
 #include "platform/pcsc_context.h"
 
+#include <algorithm>
+
 PcscCard::~PcscCard()
 {
     disconnect();
@@ -50,17 +52,32 @@ PcscCard::Answer PcscCard::transmit(const QByteArray &command) const
     return answer;
 }
 
-PcscCard::Answer PcscCard::readPage(int page) const
+PcscCard::Answer PcscCard::_readBinary(int page, int length) const
 {
     QByteArray command = QByteArray::fromHex("ffb00000");
     command[3] = static_cast<char>(page);
-    command.append('\x04');
-    Answer answer = transmit(command);
+    command.append(static_cast<char>(length));
+    return transmit(command);
+}
+
+PcscCard::Answer PcscCard::readPage(int page) const
+{
+    Answer answer = _readBinary(page, 4);
     // Some readers answer with four pages where one was asked for.
     if (answer.ok() && answer.data.size() < 4) {
         answer.status = 0x6700;
     }
     answer.data.truncate(4);
+    return answer;
+}
+
+PcscCard::Answer PcscCard::readFourPages(int page) const
+{
+    Answer answer = _readBinary(page, 16);
+    answer.data.truncate(std::min<qsizetype>(answer.data.size(), 16) / 4 * 4);
+    if (answer.ok() && answer.data.isEmpty()) {
+        answer.status = 0x6700;
+    }
     return answer;
 }
 

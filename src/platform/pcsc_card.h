@@ -35,10 +35,15 @@ public:
     Answer uid() const { return transmit(QByteArray::fromHex("ffca000000")); }
     /// FF B0 00 page 04: the four bytes of one page.
     Answer readPage(int page) const;
+    /// FF B0 00 page 10: four pages in one exchange, as the Type 2 READ command returns them;
+    /// whole pages only, as many as the reader gave.
+    Answer readFourPages(int page) const;
     /// FF D6 00 page 04 data: four bytes.
     Answer updatePage(int page, const QByteArray &fourBytes) const;
 
 private:
+    Answer _readBinary(int page, int length) const;
+
     SCARDHANDLE _card = 0;
     DWORD _protocol = 0;
     bool _connected = false;

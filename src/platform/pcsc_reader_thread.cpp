@@ -3,11 +3,15 @@
 #include "platform/pcsc_card.h"
 #include "platform/pcsc_context.h"
 
+#include <QLoggingCategory>
 #include <QMutexLocker>
 
 #include <vector>
 
 namespace {
+
+// For measuring a tap: QT_LOGGING_RULES="qv.nfc.debug=true".
+Q_LOGGING_CATEGORY(nfcDebug, "qv.nfc", QtInfoMsg)
 
 /// How long to wait before asking a stopped or missing service again.
 constexpr unsigned long serviceRetryMs = 3000;
@@ -209,6 +213,7 @@ void PcscReaderThread::_watch(PcscContext &context)
                 continue;
             }
             const QString &reader = readers.at(static_cast<qsizetype>(i - 1));
+            qCDebug(nfcDebug).noquote() << "Token aufgelegt an" << reader;
             if (std::optional<WriteRequest> request = _takeWrite()) {
                 _writeToken(context, reader, *request);
             } else {
@@ -237,6 +242,7 @@ void PcscReaderThread::_readToken(const PcscContext &context, const QString &rea
     const PcscCard::Answer uid = card.uid();
     QByteArray area;
     const Type2Tag::Result read = Type2Tag(card).readDataArea(&area, _complete);
+    qCDebug(nfcDebug).noquote() << "Token gelesen:" << area.size() << "Bytes" << read.detail;
     Q_EMIT tagRead(reader, uid.ok() ? uid.data : QByteArray(), area, static_cast<int>(read.outcome),
         read.detail);
 }

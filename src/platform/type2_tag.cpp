@@ -28,9 +28,23 @@ Type2Tag::Type2Tag(const PcscCard &card)
     : _card(card)
 { }
 
-Type2Tag::Result Type2Tag::_capability(int *size, bool *writable) const
+PcscCard::Answer Type2Tag::_read(int page) const
 {
-    const PcscCard::Answer answer = _card.readPage(capabilityPage);
+    if (_fourPages) {
+        PcscCard::Answer answer = _card.readFourPages(page);
+        if (answer.ok()) {
+            return answer;
+        }
+        // Asked again page by page: a reader may read only one, and an error of the token
+        // itself then shows as it would have anyway.
+        _fourPages = false;
+    }
+    return _card.readPage(page);
+}
+
+Type2Tag::Result Type2Tag::_capability(int *size, bool *writable, QByteArray *following) const
+{
+    const PcscCard::Answer answer = _read(capabilityPage);
     if (!answer.ok()) {
         return failure(answer, QStringLiteral("Seite 3 lesen"));
     }
@@ -43,6 +57,9 @@ Type2Tag::Result Type2Tag::_capability(int *size, bool *writable) const
     *size = static_cast<quint8>(answer.data.at(2)) * 8;
     // The low nibble of byte 3 grants write access: 0 means free to write.
     *writable = (static_cast<quint8>(answer.data.at(3)) & 0x0F) == 0;
+    if (following) {
+        *following = answer.data.mid(pageSize);
+    }
     return {};
 }
 
@@ -51,18 +68,19 @@ Type2Tag::Result Type2Tag::readDataArea(QByteArray *area, const Complete &comple
     area->clear();
     int size = 0;
     bool writable = false;
-    if (const Result result = _capability(&size, &writable); result.outcome != Outcome::ok) {
+    if (const Result result = _capability(&size, &writable, area); result.outcome != Outcome::ok) {
         return result;
     }
-    for (int page = firstDataPage; area->size() < size; ++page) {
-        const PcscCard::Answer answer = _card.readPage(page);
+    // Pages read beyond the data area do not belong to it.
+    area->truncate(size);
+    while (area->size() < size && (area->isEmpty() || !complete(*area))) {
+        const int page = firstDataPage + static_cast<int>(area->size() / pageSize);
+        const PcscCard::Answer answer = _read(page);
         if (!answer.ok()) {
             return failure(answer, QStringLiteral("Seite %1 lesen").arg(page));
         }
         area->append(answer.data);
-        if (complete(*area)) {
-            break;
-        }
+        area->truncate(size);
     }
     return {};
 }

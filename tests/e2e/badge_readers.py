@@ -9,7 +9,9 @@ NFC token with the badge of 4711 is laid on a virtual reader and must identify 4
 
 With --taps N it measures instead, for N taps of the NFC token, the time from laying it on
 to the identification leaving the terminal (its log line, written right before the request
-is sent), and prints the median and the maximum.
+is sent), and prints the median and the maximum, and the median of each step on the way:
+the events at the tag's socket (virtual_tag.py's trace) and the terminal's debug lines of
+the category qv.nfc, all on the monotonic clock.
 """
 
 import argparse
@@ -49,10 +51,11 @@ def badge_memory(staff_number):
 class VirtualReader:
     """tests/support/virtual_tag.py: a private pcscd, its virtual reader and a token."""
 
-    def __init__(self, processes):
+    def __init__(self, processes, trace=None):
+        env = dict(os.environ, QV_TAG_TRACE=trace) if trace else None
         self._process = processes.start(
             "virtual_tag", [sys.executable, VIRTUAL_TAG], stdin=subprocess.PIPE,
-            stdout=subprocess.PIPE, text=True)
+            stdout=subprocess.PIPE, text=True, env=env)
         ready = self._process.stdout.readline()
         if not ready.startswith("ready"):
             raise Failure(f"Virtuelles Lesegerät startet nicht: {ready.strip()}")
@@ -78,6 +81,65 @@ def identified(terminal, staff_number):
     return line
 
 
+class Steps:
+    """Where the time of each tap goes, from the tag's trace and the terminal's debug lines:
+    each a file of lines that begin with a monotonic time in seconds."""
+
+    # (name, file, text the line holds); each step ends at the first such line after the
+    # step before it.
+    MARKS = (("vpcd sieht das Token", "tag", " atr"),
+             ("Terminal weckt auf", "terminal", "Token aufgelegt"),
+             ("erster Befehl am Token", "tag", " apdu"),
+             ("Daten gelesen", "terminal", "Token gelesen"))
+
+    def __init__(self, tag_trace, terminal_output):
+        self._files = {"tag": tag_trace, "terminal": terminal_output}
+        self.durations = {name: [] for name, _, _ in self.MARKS}
+        self.durations["erster bis letzter Befehl"] = []
+        self.durations["bis zur Protokollzeile der Anfrage"] = []
+        self.commands = []
+
+    def _events(self, which, since, until):
+        events = []
+        if not os.path.exists(self._files[which]):
+            return events
+        with open(self._files[which], errors="replace") as file:
+            for line in file:
+                # Qt pads the time of its message pattern with spaces.
+                moment, _, text = line.lstrip().partition(" ")
+                try:
+                    seconds = float(moment)
+                except ValueError:
+                    continue
+                if since <= seconds <= until:
+                    events.append((seconds, " " + text))
+        return events
+
+    def add(self, laid, until):
+        """One tap laid on at `laid` and reported at `until`."""
+        events = {which: self._events(which, laid, until) for which in self._files}
+        step = laid
+        for name, which, text in self.MARKS:
+            found = [moment for moment, line in events[which] if moment >= step and text in line]
+            if found:
+                self.durations[name].append((found[0] - step) * 1000)
+                step = found[0]
+        commands = [moment for moment, line in events["tag"] if " apdu" in line]
+        self.commands.append(len(commands))
+        if commands:
+            self.durations["erster bis letzter Befehl"].append((commands[-1] - commands[0]) * 1000)
+        self.durations["bis zur Protokollzeile der Anfrage"].append((until - step) * 1000)
+
+    def report(self):
+        for name, values in self.durations.items():
+            if values:
+                print(f"  {name}: Median {statistics.median(values):.1f} ms "
+                      f"({len(values)} Auflagen)", flush=True)
+        if self.commands:
+            print(f"  Befehle am Token je Auflage: Median {statistics.median(self.commands)}",
+                  flush=True)
+
+
 class Scenario:
     def __init__(self, options, folder):
         self.options = options
@@ -87,6 +149,7 @@ class Scenario:
         self.terminal = Terminal(self.processes, options.terminal, self.display, folder)
         self.reader = None
         self.azerty = False
+        self.tag_trace = os.path.join(folder, "token-ereignisse.log")
 
     def start(self, with_nfc):
         self.display.start()
@@ -101,10 +164,15 @@ class Scenario:
             log("Xvfb hat die Belegung fr nicht übernommen: die Ziffern gehen als "
                 "Tastencodes der US-Belegung, nicht als AZERTY-Zeichen")
         if with_nfc:
-            self.reader = VirtualReader(self.processes)
+            trace = self.tag_trace if self.options.taps else None
+            self.reader = VirtualReader(self.processes, trace)
         self.standin.start()
         self.terminal.set_up(self.standin.base_url, nfcEnabled=with_nfc)
-        self.terminal.start()
+        if self.options.taps:
+            # The reader's debug lines, stamped with the monotonic clock as the tag's trace.
+            env.update(QT_LOGGING_RULES="qv.nfc.debug=true",
+                       QT_MESSAGE_PATTERN="%{time boot} %{category} %{message}")
+        self.terminal.start(env)
 
     def keyboard_wedge(self):
         keys = AZERTY_4711 if self.azerty else list(str(STAFF_NUMBER))
@@ -127,19 +195,27 @@ class Scenario:
     def taps(self, count):
         self.terminal.wait_for_line("NFC-Lesegerät: Virtual PCD")
         memory = badge_memory(STAFF_NUMBER)
+        steps = Steps(self.tag_trace, self.terminal.output)
         times = []
+        answers = []
         for _ in range(count):
             # The number entry must be back, and pcscd must have seen the token go.
             time.sleep(1.2)
             laid = time.monotonic()
             self.reader.lay(memory)
             self.terminal.wait_for_line("NFC-Token gelesen", poll=0.002)
-            times.append((time.monotonic() - laid) * 1000)
+            sent = time.monotonic()
+            times.append((sent - laid) * 1000)
             identified(self.terminal, STAFF_NUMBER)
+            answers.append((time.monotonic() - sent) * 1000)
+            steps.add(laid, sent)
             self.reader.take()
             self.display.xdotool("key", "Escape")
         print(f"NFC-Token bis zur Anmeldeanfrage über {count} Auflagen: Median "
               f"{statistics.median(times):.1f} ms, Maximum {max(times):.1f} ms", flush=True)
+        steps.report()
+        print(f"  Anmeldeanfrage bis zur Antwort im Protokoll (höchstens): Median "
+              f"{statistics.median(answers):.1f} ms", flush=True)
 
     def keep_evidence(self, artifacts):
         os.makedirs(artifacts, exist_ok=True)

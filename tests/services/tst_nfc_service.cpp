@@ -67,6 +67,7 @@ private Q_SLOTS:
     void statusFollowsTheReaderAndTheSetting();
     void aReaderPluggedInLaterMakesItReady();
     void aTokenIdentifiesOncePerLayOn();
+    void aReaderThatReadsOnePageAtATimeReadsTheBadge();
     void tokensWithoutBadgeAreIgnoredWithALogLine_data();
     void tokensWithoutBadgeAreIgnoredWithALogLine();
     void writesAndReadsBack();
@@ -208,6 +209,24 @@ void TestNfcService::aTokenIdentifiesOncePerLayOn()
     QVERIFY(badges.wait(10000));
     QCOMPARE(badges.size(), 2);
     QCOMPARE(badges.at(1).at(0).value<BadgeData>().persnr(), 815);
+}
+
+void TestNfcService::aReaderThatReadsOnePageAtATimeReadsTheBadge()
+{
+    QVERIFY(startReader());
+    QVERIFY(_reader->narrow());
+    NfcService &nfc = *makeService();
+    QVERIFY(blockingWait(nfc.startReading()));
+    QSignalSpy badges(&nfc, &NfcService::badgeRead);
+
+    QVERIFY(_reader->lay(badgeMemory(4711)));
+    QVERIFY(badges.wait(10000));
+    const BadgeData badge = badges.at(0).at(0).value<BadgeData>();
+    QCOMPARE(badge.persnr(), 4711);
+    QCOMPARE(badge.userNr(), kUserNr);
+    // Writing reads the capability container and reads back the same way.
+    QCOMPARE(writeBadge(nfc, 4712), QString());
+    QCOMPARE(persnrOn(_reader->memory()), 4712);
 }
 
 void TestNfcService::tokensWithoutBadgeAreIgnoredWithALogLine_data()

@@ -13,8 +13,13 @@ a control byte or an APDU). It is driven by lines on standard input, each answer
   lock        the token refuses every write
   cut <n>     the token leaves the reader at the n-th write from now
   mute        the token answers every command with an error
+  narrow      from now on the reader reads one page per command and refuses longer reads
   dump        "mem <hex>": the current memory image
   quit
+
+With QV_TAG_TRACE naming a file, each event at the socket goes into it as a line of the
+monotonic clock's seconds and the event ("laid", "atr", "power", "apdu <INS> <P2>",
+"taken"), for measuring where the time of a tap goes.
 
 The pcscd here must be private: run under tests/support/with-pcscd.sh, which gives the test
 its own /run/pcscd.
@@ -35,6 +40,23 @@ VPCD_DRIVER = "/usr/lib/pcsc/drivers/serial/libifdvpcd.so"
 # The ATR a PC/SC reader reports for an NTAG21x (contactless storage card, Part 3).
 ATR = bytes.fromhex("3b8f8001804f0ca0000003060300030000000068")
 OK = b"\x90\x00"
+CONTROLS = {0: "off", 1: "power", 2: "reset", 4: "atr"}
+
+
+class Trace:
+    """The events at the socket with their monotonic time, into QV_TAG_TRACE if set."""
+
+    def __init__(self, path):
+        self._file = open(path, "a", buffering=1) if path else None
+        self._lock = threading.Lock()
+
+    def __call__(self, event):
+        if self._file:
+            with self._lock:
+                self._file.write("%.6f %s\n" % (time.monotonic(), event))
+
+
+trace = Trace(os.environ.get("QV_TAG_TRACE"))
 
 
 class Type2Tag:
@@ -42,6 +64,7 @@ class Type2Tag:
         self.memory = bytearray(memory)
         self.locked = False
         self.mute = False
+        self.narrow = False
         self.cut_after = None
         self.cut = threading.Event()
 
@@ -56,6 +79,8 @@ class Type2Tag:
         if ins == 0xB0:
             start = p2 * 4
             length = lc or 16
+            if self.narrow and length != 4:
+                return b"\x67\x00"
             if start + length > len(self.memory):
                 return b"\x6a\x82"
             return bytes(self.memory[start:start + length]) + OK
@@ -91,6 +116,9 @@ class Presence:
         while True:
             try:
                 self.sock = socket.create_connection(("127.0.0.1", self.port))
+                # Each answer leaves at once, never held back for the ACK of the one before.
+                self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+                trace("laid")
                 break
             except OSError:
                 if time.monotonic() > deadline:
@@ -107,6 +135,7 @@ class Presence:
                 pass
             self.sock.close()
             self.sock = None
+            trace("taken")
         if self.thread is not None:
             self.thread.join(5)
             self.thread = None
@@ -115,6 +144,11 @@ class Presence:
     def _receive(sock, size):
         data = b""
         while len(data) < size:
+            # vpcd writes a message's length and its body separately and leaves Nagle on:
+            # its body waits for the ACK of the length, which a receiver delays by 40 ms
+            # unless told to answer at once. Linux clears the setting after a while, so it
+            # is set before each receive.
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_QUICKACK, 1)
             part = sock.recv(size - len(data))
             if not part:
                 raise OSError("closed")
@@ -128,9 +162,11 @@ class Presence:
                 msg = self._receive(sock, size) if size else b""
                 if size == 1:
                     # Control bytes: 0 off, 1 on, 2 reset, 4 the ATR.
+                    trace(CONTROLS.get(msg[0], "control %d" % msg[0]))
                     if msg[0] == 4:
                         sock.sendall(struct.pack("!H", len(ATR)) + ATR)
                     continue
+                trace("apdu %02X %02X" % (msg[1], msg[3]) if len(msg) >= 4 else "apdu")
                 answer = tag.execute(msg)
                 if answer is None:
                     # Pulled away in the middle of a command.
@@ -202,6 +238,7 @@ def main():
 
     presence = Presence(port)
     tag = None
+    narrow = False
     print("ready %d" % port, flush=True)
     try:
         for line in sys.stdin:
@@ -211,6 +248,7 @@ def main():
             command = words[0]
             if command == "lay":
                 tag = Type2Tag(bytes.fromhex(words[1]))
+                tag.narrow = narrow
                 presence.lay(tag)
             elif command == "take":
                 presence.take()
@@ -231,6 +269,8 @@ def main():
                 tag.cut_after = int(words[1])
             elif command == "mute" and tag:
                 tag.mute = True
+            elif command == "narrow":
+                narrow = True
             elif command == "dump" and tag:
                 print("mem " + tag.memory.hex(), flush=True)
                 continue

@@ -30,6 +30,8 @@ public:
     bool lock() { return command("lock"); }
     bool cutAtWrite(int writes) { return command("cut " + QByteArray::number(writes)); }
     bool mute() { return command("mute"); }
+    /// From now on the reader reads one page per command, as some readers do.
+    bool narrow() { return command("narrow"); }
     /// The tag's memory now.
     QByteArray memory();
 
