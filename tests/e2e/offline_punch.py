@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """The built terminal on a virtual X display against the stand-in with the demo company.
 
-A badge reader types staff number 4711 and Enter; the employee books the first button the
-state allows with Tab and Space. Then the stand-in goes away between identification and
-the next booking: the booking is kept, the terminal is killed, stand-in and terminal start
-again on the same profile, and the kept booking must reach the server once, with the time
-of the tap.
+A badge reader types staff number 4711 and Enter; the employee presses the booking the
+state allows, found by its name on the accessibility bus. Then the stand-in goes away
+between identification and the next booking: the booking is kept, the terminal is killed,
+stand-in and terminal start again on the same profile, and the kept booking must reach the
+server once, with the time of the tap.
 
 Runs inside tests/support/with-keyring.sh, so that the service password lives in a real
 gnome-keyring. On failure it leaves a screenshot and the logs in the artifacts folder.
@@ -52,8 +52,7 @@ def log(message):
 
 
 def first_allowed(presence):
-    """The first of "Kommt", "Geht", "Pause" that the employee view enables for a state;
-    Tab from the page lands on it."""
+    """The booking the employee view offers for a state: "Kommt" when absent, else "Geht"."""
     return COME if presence == ABSENT else LEAVE
 
 
@@ -294,10 +293,6 @@ class Terminal:
         self._display.xdotool("type", "--delay", "30", str(staff_number))
         self._display.xdotool("key", "Return")
 
-    def book_first_allowed(self):
-        self._display.xdotool("key", "Tab")
-        self._display.xdotool("key", "space")
-
     def wait_for_line(self, text, refusals=(), poll=0.2):
         """Waits for a new log line containing `text`; fails at once on a refusal."""
         def found():
@@ -333,6 +328,14 @@ class Scenario:
         self.display = Display(self.processes, folder)
         self.standin = StandIn(self.processes, options.qvsim, options.data, folder)
         self.terminal = Terminal(self.processes, options.terminal, self.display, folder)
+        # Imported here: the helpers above serve tests that run without the bus's client
+        # module too.
+        import screen_reader
+        self.bus = screen_reader
+        self.reader = screen_reader.ScreenReader()
+
+    def start_terminal(self):
+        self.terminal.start(self.bus.environment(self.display.environment()))
 
     def identify(self):
         self.terminal.badge(STAFF_NUMBER)
@@ -351,7 +354,7 @@ class Scenario:
         action = self.expected_action(user_nr)
         self.identify()
         before = datetime.datetime.now().replace(microsecond=0)
-        self.terminal.book_first_allowed()
+        self.reader.press(action)
         self.terminal.wait_for_line(f"{action} gebucht, Status danach",
                                     refusals=("abgelehnt", "vorgemerkt"))
         after = datetime.datetime.now()
@@ -372,7 +375,7 @@ class Scenario:
         self.identify()
         self.standin.stop()
         before = datetime.datetime.now().replace(microsecond=0)
-        self.terminal.book_first_allowed()
+        self.reader.press(action)
         line = self.terminal.wait_for_line(f"{action} vorgemerkt (",
                                            refusals=("gebucht", "abgelehnt"))
         after = datetime.datetime.now()
@@ -384,12 +387,13 @@ class Scenario:
 
     def run(self):
         self.display.start()
+        self.bus.start_bus(self.processes)
         self.standin.start()
         user_nr = self.standin.user_nr(STAFF_NUMBER)
         if not user_nr:
             raise Failure(f"Die Demo-Firma kennt die Personalnummer {STAFF_NUMBER} nicht")
         self.terminal.set_up(self.standin.base_url)
-        self.terminal.start()
+        self.start_terminal()
 
         first_action, first_stamp = self.book_online(user_nr)
 
@@ -408,7 +412,7 @@ class Scenario:
         if len(stamps_at(self.standin.pairs(user_nr), first_member, first_stamp)) != 1:
             raise Failure(f"Nach dem Neustart fehlt \"{first_action}\" von {first_stamp}")
 
-        self.terminal.start()
+        self.start_terminal()
         self.terminal.wait_for_line(f"{action} nachgetragen ({stamp})",
                                     refusals=("abgelehnt", "verworfen", "stand bereits"))
         member = "fromtime" if action == COME else "tilltime"
@@ -453,7 +457,8 @@ def main(scenario_class=Scenario, description=__doc__):
         scenario.run()
         log("Bestanden")
         return 0
-    except (Failure, urllib.error.URLError, subprocess.SubprocessError) as error:
+    except (Failure, scenario.bus.NotFound, urllib.error.URLError,
+            subprocess.SubprocessError) as error:
         log(f"FEHLGESCHLAGEN: {error}")
         scenario.keep_evidence(options.artifacts)
         return 1

@@ -235,6 +235,7 @@ QWidget *SettingsPage::_appBar()
     close->setIcon(TerminalIcon::icon(QStringLiteral("close"), palette.text()));
     close->setIconSize(QSize(24, 24));
     close->setToolTip(QStringLiteral("Ohne Speichern schließen"));
+    close->setAccessibleName(close->toolTip());
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, this, [this] { DetachedTask::run(_close()); });
     QLabel *title = OverlayDialog::heading(

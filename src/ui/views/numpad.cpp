@@ -32,7 +32,7 @@ Numpad::Numpad(QString submitLabel, QString submitIconName, QWidget *parent)
 
     auto *clear = NumpadKey::labelled(QStringLiteral("C"), this);
     clear->setObjectName(QStringLiteral("numpadClear"));
-    clear->setAccessibleName(QStringLiteral("Eingabe löschen"));
+    clear->setAccessibleName(QStringLiteral("Löschen"));
     clear->setLabelRole(TerminalPalette::Role::textMuted);
     connect(clear, &QPushButton::clicked, this, &Numpad::clearPressed);
     grid->addWidget(clear, 3, 0);
@@ -45,7 +45,7 @@ Numpad::Numpad(QString submitLabel, QString submitIconName, QWidget *parent)
 
     auto *backspace = NumpadKey::withIcon(QStringLiteral("backspace"), this);
     backspace->setObjectName(QStringLiteral("numpadBackspace"));
-    backspace->setAccessibleName(QStringLiteral("Letzte Ziffer löschen"));
+    backspace->setAccessibleName(QStringLiteral("Zurück"));
     backspace->setLabelRole(TerminalPalette::Role::textMuted);
     connect(backspace, &QPushButton::clicked, this, &Numpad::backspacePressed);
     grid->addWidget(backspace, 3, 2);

@@ -5,6 +5,8 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/terminal_icon.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +45,16 @@ QColor colorFor(FeedbackKind kind, const TerminalPalette &palette)
     return QColor();
 }
 
+/// Screen readers speak an alert as soon as it appears, without the focus moving to it.
+QAccessibleInterface *alertFor(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(FeedbackBanner::staticMetaObject.className())
+        && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::AlertMessage);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 FeedbackBanner::FeedbackBanner(QWidget *parent)
@@ -52,6 +64,8 @@ FeedbackBanner::FeedbackBanner(QWidget *parent)
     , _detail(new ElidedLabel(this))
     , _close(new QToolButton(this))
 {
+    static const bool alertInstalled = (QAccessible::installFactory(alertFor), true);
+    Q_UNUSED(alertInstalled);
     setObjectName(QStringLiteral("feedbackBanner"));
     _message->setObjectName(QStringLiteral("feedbackMessage"));
     _detail->setObjectName(QStringLiteral("feedbackDetail"));
@@ -95,12 +109,34 @@ void FeedbackBanner::setFeedback(const TerminalFeedback &feedback)
     _detail->setColor(palette.textMuted());
     _detail->setText(feedback.detail());
     _detail->setVisible(feedback.hasDetail());
+    _announce(feedback);
     // One icon per colour: a new one on every feedback would only be drawn again.
     if (color != _closeColor) {
         _closeColor = color;
         _close->setIcon(TerminalIcon::icon(QStringLiteral("close"), color));
     }
     _applyLineLimits();
+}
+
+void FeedbackBanner::_announce(const TerminalFeedback &feedback)
+{
+    // The screen shows the same message again on every refresh; it is read out once, and
+    // again only after the banner was gone.
+    const bool fresh = !_announced || accessibleName() != feedback.message()
+        || accessibleDescription() != feedback.detail();
+    setAccessibleName(feedback.message());
+    setAccessibleDescription(feedback.detail());
+    if (fresh && !isHidden()) {
+        _announced = true;
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
+
+void FeedbackBanner::hideEvent(QHideEvent *event)
+{
+    _announced = false;
+    TintedBox::hideEvent(event);
 }
 
 void FeedbackBanner::resizeEvent(QResizeEvent *event)

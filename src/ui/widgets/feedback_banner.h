@@ -29,8 +29,11 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    /// Tells a screen reader about a message it has not read out yet.
+    void _announce(const TerminalFeedback &feedback);
     void _applyLineLimits();
 
     std::optional<TerminalFeedback> _feedback;
@@ -40,4 +43,6 @@ private:
     QToolButton *_close;
     /// The colour the close control's icon was made in.
     QColor _closeColor;
+    /// The shown message was read out.
+    bool _announced = false;
 };

@@ -31,9 +31,9 @@ void TestNumpad::keysCallTheirOperation_data()
             << QStringLiteral("numpadKey%1").arg(digit) << text << QString() << QString();
     }
     QTest::newRow("clear") << "numpadClear" << QString() << "clear"
-                           << "Eingabe löschen";
+                           << "Löschen";
     QTest::newRow("backspace") << "numpadBackspace" << QString() << "backspace"
-                               << "Letzte Ziffer löschen";
+                               << "Zurück";
     QTest::newRow("submit") << "numpadSubmit" << QString() << "submit" << QString();
 }
 
