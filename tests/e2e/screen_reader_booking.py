@@ -8,19 +8,15 @@ Runs inside tests/support/with-keyring.sh; on failure it leaves a screenshot and
 behind.
 """
 
-import argparse
 import datetime
 import os
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import time
-import urllib.error
 
-from offline_punch import (ABSENT, COME, LEAVE, STAFF_NUMBER, ZONE, Display, Failure,
+from offline_punch import (ABSENT, COME, LEAVE, STAFF_NUMBER, Display, Failure,
                            Processes, StandIn, Terminal, log, wait_until)
+import offline_punch
 import screen_reader
 
 PAUSE = "Pause"
@@ -32,6 +28,7 @@ SUBMIT = "Weiter"
 
 class Scenario:
     def __init__(self, options, folder):
+        self.bus = screen_reader
         self.processes = Processes()
         self.display = Display(self.processes, folder)
         self.standin = StandIn(self.processes, options.qvsim, options.data, folder)
@@ -104,34 +101,5 @@ class Scenario:
         log(f"Bildschirmfoto und Protokolle in {artifacts}")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--terminal", required=True)
-    parser.add_argument("--qvsim", required=True)
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--artifacts", required=True)
-    options = parser.parse_args()
-
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    signal.signal(signal.SIGHUP, lambda *_: sys.exit(129))
-    os.environ["TZ"] = ZONE
-    time.tzset()
-
-    folder = tempfile.mkdtemp(prefix="qv-e2e.")
-    scenario = Scenario(options, folder)
-    try:
-        scenario.run()
-        log("Bestanden")
-        return 0
-    except (Failure, screen_reader.NotFound, urllib.error.URLError,
-            subprocess.SubprocessError) as error:
-        log(f"FEHLGESCHLAGEN: {error}")
-        scenario.keep_evidence(options.artifacts)
-        return 1
-    finally:
-        scenario.processes.stop_all()
-        shutil.rmtree(folder, ignore_errors=True)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(offline_punch.main(Scenario, __doc__))
