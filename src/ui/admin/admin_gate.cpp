@@ -1,11 +1,13 @@
 #include "ui/admin/admin_gate.h"
 
 #include "config/settings_controller.h"
+#include "platform/physical_digit_key.h"
 #include "ui/theme/screen_metrics.h"
 #include "ui/theme/terminal_palette.h"
 #include "ui/views/numpad.h"
 #include "util/detached_task.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -98,9 +100,38 @@ void AdminGate::resizeEvent(QResizeEvent *event)
     _fitKeys();
 }
 
+void AdminGate::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        DetachedTask::run(_confirm());
+        event->accept();
+        return;
+    case Qt::Key_Backspace:
+        _backspace();
+        event->accept();
+        return;
+    case Qt::Key_Delete:
+        _clear();
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    // By the physical key, as on the number entry: the layout does not matter.
+    if (const std::optional<QChar> digit = PhysicalDigitKey::digit(*event)) {
+        _appendDigit(QString(*digit));
+        event->accept();
+        return;
+    }
+    OverlayDialog::keyPressEvent(event);
+}
+
 void AdminGate::_appendDigit(const QString &digit)
 {
-    if (_entry.size() >= maximumDigits)
+    // While the lock counts down nothing is taken, so no digits pile up behind the wait.
+    if (_remaining || _entry.size() >= maximumDigits)
         return;
     _entry += digit;
     _wrongEntry = false;

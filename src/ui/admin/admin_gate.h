@@ -34,6 +34,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    /// Digits, Backspace, Delete and Enter from a keyboard work as on the pad.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void _appendDigit(const QString &digit);

@@ -210,6 +210,9 @@ private Q_SLOTS:
         const LoginLock::Delay remaining = *_lock->blocked(AdminGate::lockKey);
         QTRY_COMPARE(errorLine(), LoginLock::message(remaining));
         press(QStringLiteral("9157"));
+        QTest::keyClicks(gate(), QStringLiteral("9157"));
+        // Nothing piles up behind the wait.
+        QCOMPARE(label(QStringLiteral("adminPinField"))->text(), QString());
         QVERIFY(!submit->isEnabled());
         cancel();
         QVERIFY(!blockingWait(std::move(asking)));
@@ -222,6 +225,21 @@ private Q_SLOTS:
         QVERIFY(!button(QStringLiteral("numpadSubmit"))->isEnabled());
         cancel();
         QVERIFY(!blockingWait(std::move(asking)));
+    }
+
+    void keyboardWorksAsThePad()
+    {
+        QCoro::Task<bool> asking = openGate();
+        QLabel *field = label(QStringLiteral("adminPinField"));
+        QTest::keyClicks(gate(), QStringLiteral("12a3"));
+        QCOMPARE(field->text(), QString(3, QChar(0x2022)));
+        QTest::keyClick(gate(), Qt::Key_Backspace);
+        QCOMPARE(field->text().size(), 2);
+        QTest::keyClick(gate(), Qt::Key_Delete);
+        QCOMPARE(field->text(), QString());
+        QTest::keyClicks(gate(), QStringLiteral("9157"));
+        QTest::keyClick(gate(), Qt::Key_Return);
+        QVERIFY(blockingWait(std::move(asking)));
     }
 
     void successForgetsEarlierFailures()
