@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libgl-dev
   qcoro-qt6-dev qtkeychain-qt6-dev qt6-httpserver-dev qt6-websockets-dev
-  qt6-svg-dev libqt6svg6 qt6-qpa-plugins libfontconfig-dev
+  qt6-svg-dev libqt6svg6 qt6-qpa-plugins libfontconfig-dev libxcb1-dev
   libbenchmark-dev
   xvfb xauth xdotool x11-apps imagemagick
   gnome-keyring dbus-x11 libsecret-tools
@@ -15,6 +15,7 @@ packages=(
   libpcsclite-dev pcscd libccid vsmartcard-vpcd x11-xkb-utils clang-14 libclang-rt-14-dev
   python3 at-spi2-core python3-pyatspi
   help2man lintian cage xwayland qt6-wayland
+  openbox wmctrl x11-utils
 )
 
 missing=()

@@ -1,9 +1,12 @@
 #include "kiosk/kiosk_mode.h"
 
+#include "platform/taskbar_entry.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -58,10 +61,9 @@ void KioskMode::engage()
     _geometry.saveNow();
     _geometry.stopTracking();
     _engaged = true;
-    // Qt has no portable way to drop the taskbar entry; the full-screen window that stays
-    // on top covers the taskbar instead.
     _setKioskFlags(true);
     _window->showFullScreen();
+    _showTaskbarEntry(false);
     _window->activateWindow();
 }
 
@@ -70,6 +72,7 @@ void KioskMode::release()
     _engaged = false;
     _setKioskFlags(false);
     _window->showNormal();
+    _showTaskbarEntry(true);
     if (!_geometry.restore())
         _geometry.centerOnPrimaryDisplay();
     _geometry.startTracking();
@@ -108,6 +111,12 @@ bool KioskMode::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void KioskMode::_showTaskbarEntry(bool shown)
+{
+    if (QWindow *handle = _window->windowHandle())
+        TaskbarEntry::setHidden(*handle, !shown);
 }
 
 void KioskMode::_setKioskFlags(bool on)

@@ -15,7 +15,8 @@ class QWidget;
 ///
 /// While engaged, an event filter on the window refuses every close request and swallows
 /// Escape and Alt+F4 that reach the window, so neither the keyboard nor the window system
-/// ends the terminal. Keys the screens handle themselves are not affected.
+/// ends the terminal. Keys the screens handle themselves are not affected. The engaged
+/// window has no taskbar or pager entry where the platform has them.
 class KioskMode : public QObject
 {
     Q_OBJECT
@@ -46,6 +47,7 @@ protected:
 
 private:
     void _setKioskFlags(bool on);
+    void _showTaskbarEntry(bool shown);
 
     QPointer<QWidget> _window;
     WindowGeometry _geometry;

@@ -232,7 +232,7 @@ class Terminal:
 
     def __init__(self, processes, executable, display, folder):
         self._processes = processes
-        self._executable = executable
+        self.executable = executable
         self._display = display
         self.profile = os.path.join(folder, "profil")
         self.log_file = os.path.join(self.profile, "logs", "qvdazevodiro.log")
@@ -252,7 +252,7 @@ class Terminal:
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
         for arguments, secret in ((["--import-settings", settings], None),
                                   (["--set-secret", "service_password"], SERVICE_PASSWORD)):
-            result = subprocess.run([self._executable, "--profile", self.profile, *arguments],
+            result = subprocess.run([self.executable, "--profile", self.profile, *arguments],
                                     input=f"{secret}\n" if secret else "", text=True,
                                     capture_output=True, env=env, timeout=60)
             if result.returncode != 0:
@@ -262,9 +262,9 @@ class Terminal:
     def start(self, env=None):
         with open(self.output, "a") as output:
             self._process = self._processes.start(
-                "qvdazevodiro", [self._executable, "--profile", self.profile],
+                "qvdazevodiro", [self.executable, "--profile", self.profile],
                 env=env or self._display.environment(), stdout=output, stderr=subprocess.STDOUT)
-        window = wait_until(f"sichtbares Fenster \"{WINDOW_TITLE}\"", self._main_window, 60)
+        window = wait_until(f"sichtbares Fenster \"{WINDOW_TITLE}\"", self.main_window, 60)
         self.wait_for_line("Terminal gestartet")
         # Without a window manager nothing activates the window, and Qt hands keys only to
         # an active one; a tap into the empty corner of the header activates it, as a touch on
@@ -272,7 +272,7 @@ class Terminal:
         self._display.xdotool("mousemove", "--window", window, "4", "4", "click", "1")
         log(f"Terminal läuft, Fenster {window}")
 
-    def _main_window(self):
+    def main_window(self):
         # xdotool's name search misses titles with characters beyond Latin-1, so the
         # windows of the program are found by class and told apart by their title.
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "qvdazevodiro"],
@@ -283,6 +283,10 @@ class Terminal:
             if WINDOW_TITLE in name:
                 return window
         return None
+
+    def exit_code(self):
+        """None while the terminal runs."""
+        return self._process.poll()
 
     def kill(self):
         self._processes.kill(self._process)
@@ -316,6 +320,19 @@ class Terminal:
                     return line
             return None
         return wait_until(f"Protokollzeile \"{text}\"", found, 60, poll)
+
+
+def keep_evidence(display, artifacts, screenshot, sources):
+    """A screenshot and copies of the given files, for a failed run."""
+    os.makedirs(artifacts, exist_ok=True)
+    try:
+        display.screenshot(os.path.join(artifacts, screenshot))
+    except (OSError, subprocess.SubprocessError) as error:
+        log(f"Kein Bildschirmfoto: {error}")
+    for source in sources:
+        if os.path.exists(source):
+            shutil.copy(source, artifacts)
+    log(f"Bildschirmfoto und Protokolle in {artifacts}")
 
 
 def stamps_at(pairs, member, moment):
@@ -424,16 +441,8 @@ class Scenario:
         log(f"\"{action}\" von {stamp} steht einmal auf dem Server")
 
     def keep_evidence(self, artifacts):
-        os.makedirs(artifacts, exist_ok=True)
-        shot = os.path.join(artifacts, "e2e-fehler.png")
-        try:
-            self.display.screenshot(shot)
-        except (OSError, subprocess.SubprocessError) as error:
-            log(f"Kein Bildschirmfoto: {error}")
-        for source in (self.terminal.log_file, self.terminal.output, self.standin.requests):
-            if os.path.exists(source):
-                shutil.copy(source, artifacts)
-        log(f"Bildschirmfoto und Protokolle in {artifacts}")
+        keep_evidence(self.display, artifacts, "e2e-fehler.png",
+                      (self.terminal.log_file, self.terminal.output, self.standin.requests))
 
 
 def main(scenario_class=Scenario, description=__doc__):

@@ -108,3 +108,37 @@ class ScreenReader:
         """The middle of a control in screen coordinates, where a finger would touch it."""
         extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+
+# Longer than the clock's long-press time of 700 ms.
+LONG_PRESS_SECONDS = 1.2
+ADMIN_PIN = "9157"
+
+
+def header_clock(reader):
+    """The header's clock, which shows the seconds; the dimmed screen's clock is hidden."""
+    for node in reader.controls():
+        try:
+            if node.getRoleName() == "label" and len(node.name) == 8 and node.name.count(":") == 2:
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def enter_administration(reader, display, pin=ADMIN_PIN, timeout=20):
+    """A long press with the mouse on the clock and the PIN: the administrator's menu opens."""
+    deadline = time.monotonic() + timeout
+    clock = header_clock(reader)
+    while clock is None and time.monotonic() < deadline:
+        time.sleep(0.2)
+        clock = header_clock(reader)
+    if clock is None:
+        raise NotFound("keine Uhr im Kopf; sichtbar sind: " + "; ".join(reader.names()))
+    x, y = reader.centre(clock)
+    display.xdotool("mousemove", str(x), str(y), "mousedown", "1")
+    time.sleep(LONG_PRESS_SECONDS)
+    display.xdotool("mouseup", "1")
+    for digit in pin:
+        reader.press(digit)
+    reader.press("Bestätigen")

@@ -9,9 +9,6 @@ behind.
 """
 
 import datetime
-import os
-import shutil
-import subprocess
 import sys
 
 from offline_punch import (ABSENT, COME, LEAVE, STAFF_NUMBER, Display, Failure,
@@ -90,15 +87,8 @@ class Scenario:
         self.book_come(user_nr)
 
     def keep_evidence(self, artifacts):
-        os.makedirs(artifacts, exist_ok=True)
-        try:
-            self.display.screenshot(os.path.join(artifacts, "e2e-screenreader-fehler.png"))
-        except (OSError, subprocess.SubprocessError) as error:
-            log(f"Kein Bildschirmfoto: {error}")
-        for source in (self.terminal.log_file, self.terminal.output, self.standin.requests):
-            if os.path.exists(source):
-                shutil.copy(source, artifacts)
-        log(f"Bildschirmfoto und Protokolle in {artifacts}")
+        offline_punch.keep_evidence(self.display, artifacts, "e2e-screenreader-fehler.png",
+                                    (self.terminal.log_file, self.terminal.output, self.standin.requests))
 
 
 if __name__ == "__main__":

@@ -9,19 +9,13 @@ tests/support/with-keyring.sh; on failure it leaves a screenshot and the logs be
 
 import datetime
 import os
-import shutil
 import subprocess
 import sys
-import time
 
 from offline_punch import (COME, STAFF_NUMBER, Display, Failure, Processes, StandIn,
                            Terminal, log, wait_until)
 import offline_punch
 import screen_reader
-
-PIN = "9157"
-# Longer than the clock's long-press time of 700 ms.
-LONG_PRESS_SECONDS = 1.2
 
 
 def brightness(display, x, y):
@@ -47,29 +41,8 @@ class Scenario:
         self.terminal = Terminal(self.processes, options.terminal, self.display, folder)
         self.reader = screen_reader.ScreenReader()
 
-    def long_press_on_clock(self):
-        clock = wait_until("die Uhr im Kopf", self._clock, 20)
-        x, y = self.reader.centre(clock)
-        self.display.xdotool("mousemove", str(x), str(y), "mousedown", "1")
-        time.sleep(LONG_PRESS_SECONDS)
-        self.display.xdotool("mouseup", "1")
-
-    def _clock(self):
-        # The header's clock shows the seconds; the dimmed screen's clock is hidden.
-        for node in self.reader.controls():
-            try:
-                if node.getRoleName() == "label" and len(node.name) == 8 and \
-                        node.name.count(":") == 2:
-                    return node
-            except Exception:
-                continue
-        return None
-
     def change_settings(self):
-        self.long_press_on_clock()
-        for digit in PIN:
-            self.reader.press(digit)
-        self.reader.press("Bestätigen")
+        screen_reader.enter_administration(self.reader, self.display)
         self.reader.press("Einstellungen")
         self.reader.find("push button", "Nichts geändert")
         self.reader.press("Hell", role="check box")
@@ -119,15 +92,8 @@ class Scenario:
         self.book_come(user_nr)
 
     def keep_evidence(self, artifacts):
-        os.makedirs(artifacts, exist_ok=True)
-        try:
-            self.display.screenshot(os.path.join(artifacts, "e2e-einstellungen-fehler.png"))
-        except (OSError, subprocess.SubprocessError) as error:
-            log(f"Kein Bildschirmfoto: {error}")
-        for source in (self.terminal.log_file, self.terminal.output):
-            if os.path.exists(source):
-                shutil.copy(source, artifacts)
-        log(f"Bildschirmfoto und Protokolle in {artifacts}")
+        offline_punch.keep_evidence(self.display, artifacts, "e2e-einstellungen-fehler.png",
+                                    (self.terminal.log_file, self.terminal.output))
 
 
 if __name__ == "__main__":
