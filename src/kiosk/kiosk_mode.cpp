@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -85,6 +86,20 @@ void KioskMode::exitApp()
     _engaged = false;
     _window->close();
     QCoreApplication::quit();
+}
+
+QString KioskMode::windowSummary() const
+{
+    const QSize window = _window->size();
+    const QSize screen = _window->screen()->size();
+    return QStringLiteral("Fenster %1 × %2 auf Bildschirm %3 × %4, %5")
+        .arg(window.width())
+        .arg(window.height())
+        .arg(screen.width())
+        .arg(screen.height())
+        .arg(_window->isFullScreen()     ? QStringLiteral("Vollbild")
+                : _window->isMaximized() ? QStringLiteral("maximiert")
+                                         : QStringLiteral("Fenster"));
 }
 
 KioskStatus KioskMode::status()

@@ -36,6 +36,9 @@ public:
     /// the application.
     void exitApp();
     bool isEngaged() const { return _engaged; }
+    /// The window's size against its screen's and whether it is full screen, for the log of
+    /// whoever sets the device up: "Fenster 1280 × 800 auf Bildschirm 1280 × 800, Vollbild".
+    QString windowSummary() const;
 
     WindowGeometry &windowGeometry() { return _geometry; }
 

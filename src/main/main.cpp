@@ -161,10 +161,13 @@ int main(int argc, char *argv[])
     TerminalServices services(*controller);
     DazevodiroApp window(*controller, services);
     // How long a start takes on this device, for whoever looks after the terminal.
-    QObject::connect(&window, &DazevodiroApp::firstFramePainted, &window, [log, sinceStart] {
-        log.write(LogCategory::system,
-            QStringLiteral("Erstes Bild nach %1 ms seit Programmstart").arg(sinceStart.elapsed()));
-    });
+    QObject::connect(
+        &window, &DazevodiroApp::firstFramePainted, &window, [log, sinceStart, &window] {
+            log.write(LogCategory::system,
+                QStringLiteral("Erstes Bild nach %1 ms seit Programmstart")
+                    .arg(sinceStart.elapsed()));
+            log.write(LogCategory::system, window.kiosk().windowSummary());
+        });
     // The secure store's session set-up costs the main thread some milliseconds.
     QObject::connect(&window, &DazevodiroApp::firstFramePainted, controller.get(),
         [settings = controller.get()] { DetachedTask::run(settings->loadSecrets()); });

@@ -122,6 +122,19 @@ def self_test(user, profile):
     expect("[FEHLER]" not in result.stdout, result.stdout)
 
 
+def check_full_screen(logs):
+    """The window's own account of its size at the first frame: all of cage's output. cage
+    sizes every window to its output itself and reports no full-screen state back, so the
+    state is logged but only the size is checked."""
+    with open(os.path.join(logs, "qvdazevodiro.log"), encoding="utf-8") as file:
+        found = re.search(r"Fenster (\d+) × (\d+) auf Bildschirm (\d+) × (\d+), (\w+)",
+                          file.read())
+    expect(found, "keine Fenstergröße im Protokoll")
+    window, screen, mode = found.group(1, 2), found.group(3, 4), found.group(5)
+    expect(window == screen, f"unter cage: Fenster {window}, Bildschirm {screen}")
+    log(f"unter cage: Fenster {'×'.join(window)} auf dem ganzen Bildschirm ({mode})")
+
+
 def check_kiosk_session(user, profile):
     logs = os.path.join(profile, "logs")
     output = open(os.path.join(user.folder, "kiosk.log"), "w")
@@ -130,6 +143,7 @@ def check_kiosk_session(user, profile):
         line = wait_until("erstes Bild unter cage", lambda: session.poll() is None
                           and first_frame_line(logs), 90)
         log(f"unter cage: {line}")
+        check_full_screen(logs)
         self_test(user, profile)
         log("Selbsttest neben dem laufenden Kiosk: 1")
 
