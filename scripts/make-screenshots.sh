@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds qvscreenshots and writes the pictures of the terminal screen in docs/: number
 # entry, employee view, booking confirmation, the employee's panels and dialogs and the API
-# check, the log viewer and the system information, each in the dark and the light theme, at
+# check, the settings page with the result of each of its tools, the log viewer and the
+# system information, each in the dark and the light theme, at
 # the usual and at the smallest size.
 # Drawn offscreen against the stand-in with the demo company; run it again after a change
 # of the screen and commit the PNGs.

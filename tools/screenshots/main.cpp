@@ -2,8 +2,8 @@
 // pictures of the documentation: the number entry, the administrator's employee list with
 // its badge dialog, the employee view of staff number 4711 with every further button, the
 // confirmation of her "Kommt", and the panels and dialogs she can open, the API check, the
-// settings page, the log viewer and the system information, each in a dark and a
-// light theme, at the usual size and at the smallest. She has to be absent at the moment the
+// settings page with each tool's result, the log viewer and the system information, each in a dark
+// and a light theme, at the usual size and at the smallest. She has to be absent at the moment the
 // pictures are taken.
 
 #include "config/employee_filter_store.h"
@@ -12,6 +12,7 @@
 #include "selftest/self_test_services.h"
 #include "services/loading_monitor.h"
 #include "services/operation_counters.h"
+#include "services/pending_punch.h"
 #include "services/punch_queue.h"
 #include "ui/admin/api_test_page.h"
 #include "ui/admin/employee_list_page.h"
@@ -24,6 +25,7 @@
 #include "ui/theme/terminal_theme.h"
 #include "ui/widgets/overlay_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -39,6 +41,7 @@
 #include <QTimeZone>
 #include <QToolButton>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -170,15 +173,52 @@ std::optional<QString> shootApiCheck(
     return std::nullopt;
 }
 
-/// The settings page at its top, with the connection test's card, and with its sections
-/// folded but the first.
+/// Two bookings of the demo company's people that wait for the server, for the picture of the
+/// settings page's queue; false when the queue could not keep them.
+bool queueTwoPunches(PunchQueue &queue)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct
+    {
+        const char *userNr;
+        const char *employee;
+        PendingAction action;
+        int minutesAgo;
+    } punches[] = {
+        { "1", "Anna Müller (4711)", PendingAction::come, 42 },
+        { "2", "Jonas Becker (4712)", PendingAction::pause, 17 },
+    };
+    for (const auto &punch : punches) {
+        const QDateTime tap = now.addSecs(-60 * punch.minutesAgo);
+        if (!queue.enqueue(
+                PendingPunch(QString::fromUtf8(punch.userNr), QString::fromUtf8(punch.employee),
+                    punch.action, tap.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), tap,
+                    std::chrono::minutes(tap.offsetFromUtc() / 60)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The settings page at its top, with each tool's result (connection test, workplaces from
+/// the server, waiting bookings, the other theme previewed) and with its sections folded.
 std::optional<QString> shootSettings(
-    DemoTerminal &terminal, const QDir &folder, const QString &suffix)
+    DemoTerminal &terminal, AppTheme theme, const QDir &folder, const QString &suffix)
 {
     auto *page = new SettingsPage(&terminal.page(), terminal.services());
     page->setGeometry(terminal.page().rect());
     page->open();
-    const auto grab = [&](const QString &name) {
+    auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("settingsScroll"));
+    const auto shown = [page](const QString &name) {
+        auto *widget = page->findChild<QWidget *>(name);
+        return widget && widget->isVisible() ? widget : nullptr;
+    };
+    // Scrolls to the tool's result once it is shown, then takes the picture.
+    const auto grabWhenShown = [&](const QString &name, const QString &result) {
+        if (!QTest::qWaitFor([&] { return shown(result) != nullptr; }, 10000))
+            return false;
+        // With room above, so that the result is seen with what it belongs to.
+        scroll->ensureWidgetVisible(shown(result), 0, scroll->viewport()->height() / 3);
         QTest::qWait(300);
         const QString path = folder.filePath(QStringLiteral("%1-%2.png").arg(name, suffix));
         if (!page->grab().save(path))
@@ -186,40 +226,54 @@ std::optional<QString> shootSettings(
         printLine(path);
         return true;
     };
-    const auto close = [page] {
-        page->reject();
-        delete page;
+    const auto click = [page](const QString &name) {
+        auto *button = page->findChild<QAbstractButton *>(name);
+        if (button)
+            button->click();
+        return button != nullptr;
     };
-    if (!grab(QStringLiteral("settings-top"))) {
-        close();
-        return QStringLiteral("Bild nicht gespeichert.");
-    }
-    auto *test = page->findChild<QPushButton *>(QStringLiteral("settingsTest"));
-    test->click();
-    const auto card = [page] {
-        auto *title = page->findChild<QLabel *>(QStringLiteral("connectionResultTitle"));
-        return title && title->isVisible() ? title : nullptr;
+    const AppTheme other = theme == AppTheme::dark ? AppTheme::light : AppTheme::dark;
+    struct Step
+    {
+        std::function<bool()> action;
+        const char *picture;
+        /// The widget that shows the action's result.
+        const char *result;
     };
-    if (!QTest::qWaitFor([&card] { return card() != nullptr; }, 10000)) {
-        close();
-        return QStringLiteral("Der Verbindungstest zeigt kein Ergebnis.");
+    const Step steps[] = {
+        { [] { return true; }, "settings-top", "settingsAppBar" },
+        { [&] { return click(QStringLiteral("settingsTest")); }, "settings-connection-test",
+            "connectionResultTitle" },
+        { [&] { return click(QStringLiteral("workplaceLoad")); }, "settings-workplaces",
+            "workplaceChoice" },
+        { [&] { return queueTwoPunches(terminal.services().queue()); }, "settings-pending",
+            "pendingPunches" },
+        { [&] { return click(QStringLiteral("themeChip_%1").arg(appThemeName(other))); },
+            "settings-theme-preview", "themeChip_dark" },
+    };
+    std::optional<QString> failure;
+    for (const Step &step : steps) {
+        if (!step.action()
+            || !grabWhenShown(QLatin1String(step.picture), QLatin1String(step.result))) {
+            failure = QStringLiteral("Kein Bild %1.").arg(QLatin1String(step.picture));
+            break;
+        }
     }
-    page->findChild<QScrollArea *>(QStringLiteral("settingsScroll"))->ensureWidgetVisible(card());
-    if (!grab(QStringLiteral("settings-connection-test"))) {
-        close();
-        return QStringLiteral("Bild nicht gespeichert.");
+    terminal.services().queue().discardAll();
+    if (!failure) {
+        const QList<SettingsSection *> sections = page->findChildren<SettingsSection *>();
+        for (SettingsSection *section : sections.mid(1))
+            section->findChild<QToolButton *>(QStringLiteral("sectionHeader"))->click();
+        scroll->ensureVisible(0, 0);
+        if (!grabWhenShown(QStringLiteral("settings-folded"), QStringLiteral("settingsAppBar")))
+            failure = QStringLiteral("Kein Bild settings-folded.");
+        // Open again for the next picture: the folded set is kept across openings.
+        for (SettingsSection *section : sections.mid(1))
+            section->findChild<QToolButton *>(QStringLiteral("sectionHeader"))->click();
     }
-    const QList<SettingsSection *> sections = page->findChildren<SettingsSection *>();
-    for (SettingsSection *section : sections.mid(1)) {
-        section->findChild<QToolButton *>(QStringLiteral("sectionHeader"))->click();
-    }
-    const bool folded = grab(QStringLiteral("settings-folded"));
-    // Open again for the next picture: the folded set is kept across openings.
-    for (SettingsSection *section : page->findChildren<SettingsSection *>().mid(1)) {
-        section->findChild<QToolButton *>(QStringLiteral("sectionHeader"))->click();
-    }
-    close();
-    return folded ? std::nullopt : std::optional(QStringLiteral("Bild nicht gespeichert."));
+    page->reject();
+    delete page;
+    return failure;
 }
 
 /// Writes the picture of a page of its own window; false when it could not be written.
@@ -351,7 +405,7 @@ std::optional<QString> shoot(const Scheme &scheme, const ScreenSize &screen, con
     if (!save(*terminal, folder, QStringLiteral("confirmation-%1.png").arg(suffix))) {
         return QStringLiteral("Bild nicht gespeichert.");
     }
-    if (auto failure = shootSettings(*terminal, folder, suffix)) {
+    if (auto failure = shootSettings(*terminal, scheme.theme, folder, suffix)) {
         return failure;
     }
     if (auto failure = shootApiCheck(*terminal, folder, suffix)) {

@@ -180,6 +180,10 @@ SettingsPage::SettingsPage(QWidget *parent, TerminalServices &services)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(body);
+    // The page's own background shows through, so that a previewed theme reaches it: the style
+    // sheet gives these two a palette of their own that a new palette of the page leaves as is.
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->setSpacing(0);

@@ -20,9 +20,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -366,8 +368,11 @@ private Q_SLOTS:
         QVERIFY(openPage());
         QVERIFY(page()->palette().color(QPalette::Window).lightness() < 128);
         click(QStringLiteral("themeChip_light"));
-        // The page shows the chosen theme before it is saved.
+        // The page shows the chosen theme before it is saved, also below its scrolled body.
         QVERIFY(page()->palette().color(QPalette::Window).lightness() > 128);
+        const QWidget *viewport = part<QScrollArea>(QStringLiteral("settingsScroll"))->viewport();
+        const QImage drawn = page()->grab().toImage();
+        QVERIFY(drawn.pixelColor(viewport->mapTo(page(), QPoint(2, 2))).lightness() > 128);
         QCOMPARE(saveButton()->text(), QStringLiteral("Speichern"));
         click(QStringLiteral("settingsSave"));
         QVERIFY(waitForSaved());
