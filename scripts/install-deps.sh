@@ -15,6 +15,7 @@ packages=(
   libpcsclite-dev pcscd libccid vsmartcard-vpcd x11-xkb-utils clang-14 libclang-rt-14-dev
   python3 at-spi2-core python3-pyatspi
   help2man lintian cage xwayland qt6-wayland
+  openssl
 )
 
 missing=()
