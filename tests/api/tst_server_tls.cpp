@@ -40,6 +40,8 @@ private Q_SLOTS:
     void clientChecksTheServerCertificate_data();
     void clientChecksTheServerCertificate();
     void standInServesHttpsFromItsCommandLine();
+    void standInRefusesUnusableTlsFiles_data();
+    void standInRefusesUnusableTlsFiles();
 
 private:
     QString _path(const QString &name) const { return _dir.filePath(name); }
@@ -204,6 +206,39 @@ void TstServerTls::standInServesHttpsFromItsCommandLine()
 
     standIn.terminate();
     QVERIFY(standIn.waitForFinished(30000));
+}
+
+void TstServerTls::standInRefusesUnusableTlsFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("reason");
+
+    QTest::newRow("certificate without key") << QStringList{ "--tls-cert",
+        _path("trusted.pem") } << 2 << QByteArray("--tls-cert und --tls-key gehören zusammen.");
+    QTest::newRow("key without certificate") << QStringList{ "--tls-key",
+        _path("trusted.key") } << 2 << QByteArray("--tls-cert und --tls-key gehören zusammen.");
+    QTest::newRow("certificate missing")
+        << QStringList{ "--tls-cert", _path("fehlt.pem"), "--tls-key", _path("trusted.key") } << 1
+        << QByteArray("TLS-Zertifikat nicht lesbar: ");
+    QTest::newRow("certificate given as key")
+        << QStringList{ "--tls-cert", _path("trusted.pem"), "--tls-key", _path("trusted.pem") } << 1
+        << QByteArray("TLS-Schlüssel nicht lesbar: ");
+}
+
+void TstServerTls::standInRefusesUnusableTlsFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, reason);
+
+    QProcess standIn;
+    standIn.start(QStringLiteral(QV_SIM_PROGRAM), QStringList{ "--port", "0" } + arguments);
+    QVERIFY(standIn.waitForFinished(30000));
+    QCOMPARE(standIn.exitCode(), exitCode);
+    const QByteArray errors = standIn.readAllStandardError();
+    QVERIFY2(errors.startsWith(reason), errors.constData());
+    QVERIFY(standIn.readAllStandardOutput().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstServerTls)
