@@ -37,8 +37,9 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kApiUser = QStringLiteral("schnittstelle");
-const QString kApiPassword = QStringLiteral("Schnittstellen-Kennwort-6142");
-const QString kApiKey = QStringLiteral("apikey-7e3b90c15d24");
+// Blanks, umlauts and reserved characters, so that every encoded form differs from the plain.
+const QString kApiPassword = QStringLiteral("Kennwört der Schnittstelle: 61/42?");
+const QString kApiKey = QStringLiteral("7e3b+90c/15d2=4&Süd");
 const QString kPin = QStringLiteral("860273");
 
 QByteArray contentOf(const QString &path)
@@ -48,7 +49,8 @@ QByteArray contentOf(const QString &path)
 }
 
 /// The forms in which a secret could be written down: as it is, Base64 (also as part of an
-/// HTTP Basic login) and percent-encoded.
+/// HTTP Basic login), percent-encoded, and its longest run of ASCII characters, which is
+/// what stays of it where umlauts are escaped (preferences files, JSON).
 QList<QByteArray> formsOf(const QString &secret)
 {
     const QByteArray plain = secret.toUtf8();
@@ -57,6 +59,14 @@ QList<QByteArray> formsOf(const QString &secret)
         QUrl::toPercentEncoding(secret) };
     if (secret == kApiPassword)
         forms.append((kApiUser + QLatin1Char(':') + secret).toUtf8().toBase64());
+    QByteArray asciiRun;
+    QByteArray longest;
+    for (const char byte : plain) {
+        asciiRun = (byte & 0x80) ? QByteArray() : asciiRun + byte;
+        if (asciiRun.size() > longest.size())
+            longest = asciiRun;
+    }
+    forms.append(longest);
     return forms;
 }
 
