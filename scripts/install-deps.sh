@@ -16,6 +16,7 @@ packages=(
   python3 at-spi2-core python3-pyatspi
   help2man lintian cage xwayland qt6-wayland
   openbox wmctrl x11-utils
+  openssl
 )
 
 missing=()

@@ -9,7 +9,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTextStream>
 
 #include <cstdio>
@@ -37,6 +40,34 @@ QString defaultDataFile()
     const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
         + QStringLiteral("/../share/qvsim/demo-company.json"));
     return QFileInfo::exists(installed) ? installed : QStringLiteral(QVSIM_DEFAULT_DATA);
+}
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Switches the server to HTTPS with the PEM certificate and private key (RSA or EC, not
+/// encrypted) from these files.
+bool setUpTls(
+    SimHttpServer &server, const QString &certificatePath, const QString &keyPath, QString *error)
+{
+    const QSslCertificate certificate(fileContent(certificatePath), QSsl::Pem);
+    if (certificate.isNull()) {
+        *error = QStringLiteral("TLS-Zertifikat nicht lesbar: %1").arg(certificatePath);
+        return false;
+    }
+    const QByteArray keyData = fileContent(keyPath);
+    for (const QSsl::KeyAlgorithm algorithm : { QSsl::Rsa, QSsl::Ec }) {
+        const QSslKey key(keyData, algorithm, QSsl::Pem);
+        if (!key.isNull()) {
+            server.useTls(certificate, key);
+            return true;
+        }
+    }
+    *error = QStringLiteral("TLS-Schlüssel nicht lesbar: %1").arg(keyPath);
+    return false;
 }
 
 } // namespace
@@ -86,7 +117,14 @@ int main(int argc, char *argv[])
                        "mehrfach möglich. Bekannt: %1.")
             .arg(SimFaults::names().join(QStringLiteral(", "))),
         QStringLiteral("name"));
-    parser.addOptions({ port, data, latency, hash, state, minimumPair, clockFromStdin, fault });
+    const QCommandLineOption tlsCertificate(QStringLiteral("tls-cert"),
+        QStringLiteral("Antwortet über HTTPS mit diesem Zertifikat (PEM); verlangt --tls-key."),
+        QStringLiteral("datei"));
+    const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
+        QStringLiteral("Privater Schlüssel (PEM, unverschlüsselt) zum Zertifikat von --tls-cert."),
+        QStringLiteral("datei"));
+    parser.addOptions({ port, data, latency, hash, state, minimumPair, clockFromStdin, fault,
+        tlsCertificate, tlsKey });
     parser.process(app);
 
     if (parser.isSet(hash))
@@ -134,6 +172,15 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 2;
         }
+    }
+    if (parser.isSet(tlsCertificate) != parser.isSet(tlsKey)) {
+        std::fprintf(stderr, "--tls-cert und --tls-key gehören zusammen.\n");
+        return 2;
+    }
+    if (parser.isSet(tlsCertificate)
+        && !setUpTls(server, parser.value(tlsCertificate), parser.value(tlsKey), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
     }
     if (server.listen(quint16(portNumber)) == 0) {
         std::fprintf(stderr, "Port %u auf 127.0.0.1 ist nicht verfügbar.\n", portNumber);

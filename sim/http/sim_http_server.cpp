@@ -5,6 +5,8 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -75,6 +77,12 @@ SimHttpServer::SimHttpServer(SimBackend *backend, QObject *parent)
 
 SimHttpServer::~SimHttpServer() = default;
 
+void SimHttpServer::useTls(const QSslCertificate &certificate, const QSslKey &key)
+{
+    _server->sslSetup(certificate, key);
+    _tls = true;
+}
+
 quint16 SimHttpServer::listen(quint16 port)
 {
     _port = _server->listen(QHostAddress::LocalHost, port);
@@ -83,7 +91,9 @@ quint16 SimHttpServer::listen(quint16 port)
 
 QString SimHttpServer::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(_port);
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(_tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(_port);
 }
 
 void SimHttpServer::script(const QString &key, SimScript script)

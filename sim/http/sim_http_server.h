@@ -13,6 +13,8 @@
 class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponder;
+class QSslCertificate;
+class QSslKey;
 
 /// The HTTP side of the stand-in server, on 127.0.0.1.
 ///
@@ -27,10 +29,13 @@ public:
     explicit SimHttpServer(SimBackend *backend = nullptr, QObject *parent = nullptr);
     ~SimHttpServer() override;
 
+    /// Serves HTTPS with this certificate and key from the next listen() on.
+    void useTls(const QSslCertificate &certificate, const QSslKey &key);
     /// Listens on 127.0.0.1; port 0 picks a free one. Returns the port, 0 on failure.
     quint16 listen(quint16 port = 0);
     quint16 port() const { return _port; }
-    /// "http://127.0.0.1:{port}", the address a terminal is configured with.
+    /// "http://127.0.0.1:{port}", or "https://…" with TLS, the address a terminal is
+    /// configured with.
     QString baseUrl() const;
 
     /// Delay added to every answer.
@@ -64,6 +69,7 @@ private:
     std::unique_ptr<QHttpServer> _server;
     SimBackend *_backend;
     quint16 _port = 0;
+    bool _tls = false;
     std::chrono::milliseconds _latency{ 0 };
     bool _logRequests = false;
     bool _recording = true;

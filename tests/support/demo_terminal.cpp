@@ -79,6 +79,14 @@ bool DemoTerminal::openWithSecretsPending(TerminalSettings settings, QSize size)
     return _show(SettingsController::loadWithoutSecrets(secrets), size);
 }
 
+bool DemoTerminal::openStored(
+    TerminalSettings settings, std::shared_ptr<SecureStore> secrets, QSize size)
+{
+    close();
+    blockingWait(SettingsStore(secrets).save(std::move(settings)));
+    return _show(blockingWait(SettingsController::load(std::move(secrets))), size);
+}
+
 bool DemoTerminal::_show(std::unique_ptr<SettingsController> settings, QSize size)
 {
     _settings = std::move(settings);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "company/company_backend.h"
+#include "config/secure_store.h"
 #include "config/settings_controller.h"
 #include "config/terminal_settings.h"
 #include "http/sim_http_server.h"
@@ -45,6 +46,10 @@ public:
     /// As open(), with the settings stored and loaded as the start-up loads them: the
     /// screen appears before settings().loadSecrets() has added the secrets.
     bool openWithSecretsPending(TerminalSettings settings, QSize size = QSize(1280, 860));
+    /// As open(), with the settings saved to the profile and `secrets` and read back from
+    /// there, as the start-up reads them.
+    bool openStored(TerminalSettings settings, std::shared_ptr<SecureStore> secrets,
+        QSize size = QSize(1280, 860));
     /// The settings page behind the administrator menu for the screens opened from now on;
     /// none (the default) leaves "Einstellungen" out, as in the terminal.
     void setSettingsPage(AdminFlow::SettingsPage page) { _settingsPage = std::move(page); }

@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(qvsim.waitForFinished(10000));
         const QByteArray help = qvsim.readAllStandardOutput();
         for (const char *option : { "--port", "--data", "--latency", "--hash-password", "--state",
-                 "--min-pair", "--clock-from-stdin" })
+                 "--min-pair", "--clock-from-stdin", "--tls-cert", "--tls-key" })
             QVERIFY2(help.contains(option), option);
     }
 };
