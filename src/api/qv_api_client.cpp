@@ -5,6 +5,7 @@
 #include "api/pending_login.h"
 #include "api/qv_exception.h"
 #include "api/server_values.h"
+#include "api/tls_refusal.h"
 #include "api/userright_catalogue.h"
 
 #include <QCoroNetworkReply>
@@ -12,6 +13,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrlQuery>
+
+#include <memory>
 
 namespace {
 
@@ -284,6 +287,11 @@ QCoro::Task<HttpAnswer> QvApiClient::_exchange(
     const std::chrono::milliseconds timeout = _options.timeout;
     ReplyHandle reply(verb == "GET" ? _network->get(request) : _network->post(request, body));
     reply->setParent(this);
+    // A refused certificate is never ignored; its reasons only make the failure's detail.
+    // Shared, since the reply may outlive this frame until its deferred deletion.
+    const auto certificateErrors = std::make_shared<QList<QSslError>>();
+    connect(reply.get(), &QNetworkReply::sslErrors, reply.get(),
+        [certificateErrors](const QList<QSslError> &errors) { *certificateErrors = errors; });
 
     const bool finished = co_await qCoro(reply.get()).waitForFinished(timeout);
     if (!finished) {
@@ -293,9 +301,10 @@ QCoro::Task<HttpAnswer> QvApiClient::_exchange(
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
+        const QString refusal = TlsRefusal::describe(*certificateErrors);
         throw QvException(QvErrorKind::network,
             QStringLiteral("Keine Verbindung zum Server. Bitte den Administrator verständigen."),
-            reply->errorString());
+            refusal.isEmpty() ? reply->errorString() : refusal);
     }
     co_return HttpAnswer{ status.toInt(), reply->readAll() };
 }

@@ -128,19 +128,27 @@ void TstServerTls::clientChecksTheServerCertificate_data()
     QTest::addColumn<QString>("certificate");
     // None: the exchange works.
     QTest::addColumn<std::optional<QSslError::SslError>>("refusal");
+    // What the detail says about it in German.
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("signed by the trusted CA") << "trusted" << std::optional<QSslError::SslError>();
+    QTest::newRow("signed by the trusted CA")
+        << "trusted" << std::optional<QSslError::SslError>() << QString();
     QTest::newRow("signed by an unknown CA")
-        << "untrusted" << std::optional(QSslError::UnableToGetLocalIssuerCertificate);
-    QTest::newRow("expired") << "expired" << std::optional(QSslError::CertificateExpired);
+        << "untrusted" << std::optional(QSslError::UnableToGetLocalIssuerCertificate)
+        << "Zertifikat des Servers abgelehnt: nicht von einer vertrauenswürdigen Stelle "
+           "ausgestellt";
+    QTest::newRow("expired") << "expired" << std::optional(QSslError::CertificateExpired)
+                             << "Zertifikat des Servers abgelehnt: abgelaufen";
     QTest::newRow("issued for another host")
-        << "other-host" << std::optional(QSslError::HostNameMismatch);
+        << "other-host" << std::optional(QSslError::HostNameMismatch)
+        << "Zertifikat des Servers abgelehnt: für einen anderen Servernamen ausgestellt";
 }
 
 void TstServerTls::clientChecksTheServerCertificate()
 {
     QFETCH(QString, certificate);
     QFETCH(std::optional<QSslError::SslError>, refusal);
+    QFETCH(QString, reason);
 
     SimHttpServer server;
     server.script(QStringLiteral("/api/login"),
@@ -173,7 +181,8 @@ void TstServerTls::clientChecksTheServerCertificate()
     QVERIFY(failure);
     QCOMPARE(failure->kind(), QvErrorKind::network);
     QCOMPARE(failure->message(), kNoConnection);
-    // The reason is for the log.
+    // The reason in German for whoever sets the terminal up, the library's text for the log.
+    QVERIFY2(failure->detail().startsWith(reason), qPrintable(failure->detail()));
     QVERIFY2(failure->detail().contains(QSslError(*refusal).errorString()),
         qPrintable(failure->detail()));
     QVERIFY(!tested.reachable());
