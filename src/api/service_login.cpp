@@ -7,6 +7,27 @@
 
 #include <QJsonObject>
 
+#include <cmath>
+#include <limits>
+
+namespace {
+
+/// Seconds since 1970; a number beyond the range of dates names no expiry (converting it
+/// would overflow).
+std::optional<QDateTime> expiryOf(const QJsonValue &claim)
+{
+    constexpr double maximumSeconds = double(std::numeric_limits<qint64>::max() / 1000);
+    const double seconds = claim.toDouble();
+    if (!claim.isDouble() || !(std::abs(seconds) < maximumSeconds))
+        return std::nullopt;
+    const QDateTime expiry = QDateTime::fromSecsSinceEpoch(qint64(seconds));
+    if (!expiry.isValid())
+        return std::nullopt;
+    return expiry;
+}
+
+} // namespace
+
 ServiceLogin ServiceLogin::fromAnswer(const HttpAnswer &answer)
 {
     if (answer.status != 200) {
@@ -24,9 +45,7 @@ ServiceLogin ServiceLogin::fromAnswer(const HttpAnswer &answer)
     login._token = token.toString();
     if (const std::optional<QJsonObject> claims = JwtPayload::claims(login._token)) {
         login._serviceUserNr = ServerValues::text(claims->value(QLatin1String("qvuser_nr")));
-        const QJsonValue expiry = claims->value(QLatin1String("exp"));
-        if (expiry.isDouble())
-            login._expiry = QDateTime::fromSecsSinceEpoch(qint64(expiry.toDouble()));
+        login._expiry = expiryOf(claims->value(QLatin1String("exp")));
     }
     return login;
 }
