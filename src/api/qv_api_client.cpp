@@ -1,15 +1,12 @@
 #include "api/qv_api_client.h"
 
-#include "api/json_body.h"
-#include "api/jwt_payload.h"
 #include "api/pending_login.h"
 #include "api/qv_exception.h"
-#include "api/server_values.h"
+#include "api/server_answer.h"
+#include "api/service_login.h"
 #include "api/tls_refusal.h"
-#include "api/userright_catalogue.h"
 
 #include <QCoroNetworkReply>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrlQuery>
@@ -24,52 +21,6 @@ struct DeleteLater
 };
 
 using ReplyHandle = std::unique_ptr<QNetworkReply, DeleteLater>;
-
-QString serverMessageOf(const QByteArray &body)
-{
-    return JsonBody::serverMessage(body).value_or(QString());
-}
-
-/// What the user reads for the `message` of an RPC error object.
-QString humanizeRpcError(const QString &serverText)
-{
-    const QString text = serverText.trimmed();
-    if (text.isEmpty())
-        return QStringLiteral("Die Buchung konnte nicht ausgeführt werden.");
-    if (const std::optional<QString> missingRight = UserrightCatalogue::missingRightMessage(text))
-        return *missingRight;
-    // A server-side exception class name, or a method the server does not have: neither
-    // means anything to the person at the terminal.
-    const bool leakedException
-        = text.startsWith(QLatin1Char('E')) && text.contains(QLatin1String("Exception"));
-    if (leakedException || text.contains(QLatin1String("not found. The method does not exist")))
-        return QStringLiteral(
-            "Die Buchung konnte nicht ausgeführt werden. Bitte den Administrator verständigen.");
-    return text;
-}
-
-QJsonValue rpcResult(const QString &method, const HttpAnswer &answer)
-{
-    const QJsonValue decoded = JsonBody::decode(answer.body);
-    if (!decoded.isObject()) {
-        throw QvException(QvErrorKind::server,
-            QStringLiteral("Der Server hat unerwartet geantwortet."),
-            QString::fromUtf8(answer.body));
-    }
-    const QJsonObject object = decoded.toObject();
-    // An error object wins over the status: a 500 with an error carries the better text.
-    const QJsonValue error = object.value(QLatin1String("error"));
-    if (error.isObject()) {
-        const QString serverText
-            = ServerValues::text(error.toObject().value(QLatin1String("message")));
-        throw QvException(QvErrorKind::server, humanizeRpcError(serverText),
-            QStringLiteral("RPC %1: %2").arg(method, serverText));
-    }
-    if (answer.status == 200)
-        return object.value(QLatin1String("result"));
-    throw QvException(QvErrorKind::server, QStringLiteral("Der Server hat die Anfrage abgelehnt."),
-        QStringLiteral("RPC %1: HTTP %2").arg(method, QString::number(answer.status)));
-}
 
 QByteArray bearer(const QString &token)
 {
@@ -102,17 +53,17 @@ QCoro::Task<QString> QvApiClient::login()
     const auto pending = std::make_shared<PendingLogin>();
     _pendingLogin = pending;
     try {
-        const LoginResult result = co_await _performLogin();
+        const ServiceLogin result = co_await _performLogin();
         // After invalidateSession the login belonged to settings that are no longer
         // current: its caller gets the token, the client does not keep it.
         if (_pendingLogin == pending) {
             _pendingLogin.reset();
-            _token = result.token;
-            _serviceUserNr = result.serviceUserNr;
-            _tokenExpiry = result.expiry;
+            _token = result.token();
+            _serviceUserNr = result.serviceUserNr();
+            _tokenExpiry = result.expiry();
         }
-        pending->resolve(result.token);
-        co_return result.token;
+        pending->resolve(result.token());
+        co_return result.token();
     } catch (...) {
         if (_pendingLogin == pending)
             _pendingLogin.reset();
@@ -121,7 +72,7 @@ QCoro::Task<QString> QvApiClient::login()
     }
 }
 
-QCoro::Task<QvApiClient::LoginResult> QvApiClient::_performLogin()
+QCoro::Task<ServiceLogin> QvApiClient::_performLogin()
 {
     const TerminalSettings settings = _settings();
     if (!settings.isComplete()) {
@@ -129,27 +80,8 @@ QCoro::Task<QvApiClient::LoginResult> QvApiClient::_performLogin()
             QStringLiteral("Das Terminal ist nicht eingerichtet. Es fehlen Serveradresse oder "
                            "Zugangsdaten. Bitte den Administrator verständigen."));
     }
-    const HttpAnswer answer = co_await _exchange(
-        _loginRequest(settings, settings.serviceUser(), settings.servicePassword()), "POST", {});
-    if (answer.status != 200) {
-        throw QvException(QvErrorKind::authentication,
-            QStringLiteral("Das Terminal konnte sich nicht am Server anmelden. Bitte den "
-                           "Administrator verständigen."),
-            serverMessageOf(answer.body));
-    }
-    const QJsonValue token = JsonBody::decode(answer.body).toObject().value(QLatin1String("token"));
-    if (!token.isString() || token.toString().isEmpty()) {
-        throw QvException(QvErrorKind::authentication,
-            QStringLiteral("Der Server hat kein gültiges Anmelde-Token geliefert."));
-    }
-    LoginResult result{ token.toString(), {}, {} };
-    if (const std::optional<QJsonObject> claims = JwtPayload::claims(result.token)) {
-        result.serviceUserNr = ServerValues::text(claims->value(QLatin1String("qvuser_nr")));
-        const QJsonValue expiry = claims->value(QLatin1String("exp"));
-        if (expiry.isDouble())
-            result.expiry = QDateTime::fromSecsSinceEpoch(qint64(expiry.toDouble()));
-    }
-    co_return result;
+    co_return ServiceLogin::fromAnswer(co_await _exchange(
+        _loginRequest(settings, settings.serviceUser(), settings.servicePassword()), "POST", {}));
 }
 
 QCoro::Task<QString> QvApiClient::_currentToken()
@@ -181,7 +113,7 @@ QCoro::Task<QJsonValue> QvApiClient::_rpcCall(QString method, OrderedJsonObject 
         invalidateSession();
         answer = co_await _postRpc(co_await login(), method, params);
     }
-    co_return rpcResult(method, answer);
+    co_return ServerAnswer::rpcResult(method, answer);
 }
 
 QCoro::Task<HttpAnswer> QvApiClient::_postRpc(
@@ -223,12 +155,7 @@ QCoro::Task<QJsonValue> QvApiClient::_getCall(QString path, QMap<QString, QStrin
         invalidateSession();
         answer = co_await _sendGet(co_await login(), path, query);
     }
-    if (answer.status == 200)
-        co_return JsonBody::decode(answer.body);
-    throw QvException(QvErrorKind::server,
-        QStringLiteral("Die Daten konnten nicht geladen werden."),
-        QStringLiteral("GET %1: HTTP %2 %3")
-            .arg(path, QString::number(answer.status), serverMessageOf(answer.body)));
+    co_return ServerAnswer::getResult(path, answer);
 }
 
 QCoro::Task<HttpAnswer> QvApiClient::_sendGet(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/http_answer.h"
+#include "api/service_login.h"
 #include "config/ordered_json_object.h"
 #include "config/terminal_settings.h"
 
@@ -86,14 +87,7 @@ public:
     void dispose();
 
 private:
-    struct LoginResult
-    {
-        QString token;
-        QString serviceUserNr;
-        std::optional<QDateTime> expiry;
-    };
-
-    QCoro::Task<LoginResult> _performLogin();
+    QCoro::Task<ServiceLogin> _performLogin();
     QCoro::Task<QString> _currentToken();
     QCoro::Task<QJsonValue> _rpcCall(QString method, OrderedJsonObject params);
     QCoro::Task<HttpAnswer> _postRpc(QString token, QString method, OrderedJsonObject params);

@@ -143,6 +143,8 @@ private Q_SLOTS:
     void transportFailures();
     void tokenClaims_data();
     void tokenClaims();
+    void tokenExpiry_data();
+    void tokenExpiry();
     void loginFailures_data();
     void loginFailures();
     void incompleteSettings_data();
@@ -578,6 +580,36 @@ void TestQvApiClient::tokenClaims()
     QCOMPARE(_client->serviceUserNr(), serviceUserNr);
     _client->invalidateSession();
     QCOMPARE(_client->serviceUserNr(), QString());
+}
+
+void TestQvApiClient::tokenExpiry_data()
+{
+    QTest::addColumn<QByteArray>("claims");
+    QTest::addColumn<QDateTime>("expiry");
+
+    const QDateTime stated = QDateTime::fromSecsSinceEpoch(1797435085);
+    QTest::newRow("seconds") << QByteArray(R"({"exp":1797435085})") << stated;
+    QTest::newRow("fraction") << QByteArray(R"({"exp":1797435085.75})") << stated;
+    QTest::newRow("as text") << QByteArray(R"({"exp":"1797435085"})") << QDateTime();
+    QTest::newRow("missing") << QByteArray(R"({"qvuser_nr":42})") << QDateTime();
+    QTest::newRow("beyond the dates") << QByteArray(R"({"exp":179743501797406285})") << QDateTime();
+    QTest::newRow("beyond any integer") << QByteArray(R"({"exp":1e300})") << QDateTime();
+}
+
+void TestQvApiClient::tokenExpiry()
+{
+    QFETCH(QByteArray, claims);
+    QFETCH(QDateTime, expiry);
+    _server->clearScripts();
+    _server->script(
+        QStringLiteral("/api/login"), SimScript::answer(200, loginBody(jwt(base64Url(claims), 1))));
+
+    auto login = start(_client->login());
+    AWAIT(login);
+    QVERIFY(login->value);
+    QCOMPARE(_client->tokenExpiry().has_value(), expiry.isValid());
+    if (expiry.isValid())
+        QCOMPARE(*_client->tokenExpiry(), expiry);
 }
 
 void TestQvApiClient::loginFailures_data()
