@@ -38,6 +38,7 @@ private Q_SLOTS:
     void eachFault_data();
     void eachFault();
     void unauthorizedBurstLetsLoginsPass();
+    void faultAfterPassingRequests();
     void serverDownClosesAndServerBackAnswers();
 
 private:
@@ -153,6 +154,15 @@ void TestFaultProxy::unauthorizedBurstLetsLoginsPass()
     QCOMPARE(get(QStringLiteral("/antwort")).status, 401);
     QCOMPARE(get(QStringLiteral("/antwort")).status, 200);
     QCOMPARE(_proxy->injected(Fault::unauthorized), 2);
+}
+
+void TestFaultProxy::faultAfterPassingRequests()
+{
+    _proxy->setFault(Fault::error502, 1, 2);
+    QCOMPARE(get(QStringLiteral("/antwort")).status, 200);
+    QCOMPARE(get(QStringLiteral("/antwort")).status, 200);
+    QCOMPARE(get(QStringLiteral("/antwort")).status, 502);
+    QCOMPARE(get(QStringLiteral("/antwort")).status, 200);
 }
 
 void TestFaultProxy::serverDownClosesAndServerBackAnswers()

@@ -134,10 +134,11 @@ QString FaultProxy::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1").arg(_server->serverPort());
 }
 
-void FaultProxy::setFault(Fault fault, int requests)
+void FaultProxy::setFault(Fault fault, int requests, int after)
 {
     _fault = requests == 0 ? Fault::none : fault;
     _faultRequests = requests;
+    _passBefore = after;
 }
 
 void FaultProxy::_accept()
@@ -300,6 +301,10 @@ FaultProxy::Fault FaultProxy::_takeFault(const QByteArray &request)
 {
     if (_fault == Fault::none || (_fault == Fault::unauthorized && isLogin(request)))
         return Fault::none;
+    if (_passBefore > 0) {
+        --_passBefore;
+        return Fault::none;
+    }
     const Fault fault = _fault;
     if (_faultRequests > 0 && --_faultRequests == 0)
         _fault = Fault::none;

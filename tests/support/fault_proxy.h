@@ -58,8 +58,9 @@ public:
     /// "http://127.0.0.1:{port}", the address the client is configured with.
     QString baseUrl() const;
 
-    /// The next `requests` requests meet `fault`, all of them with -1; after that, none.
-    void setFault(Fault fault, int requests = -1);
+    /// After `after` requests that pass, the next `requests` requests meet `fault`, all of
+    /// them with -1; after that, none.
+    void setFault(Fault fault, int requests = -1, int after = 0);
     void setLatency(std::chrono::milliseconds latency) { _latency = latency; }
     std::chrono::milliseconds latency() const { return _latency; }
 
@@ -83,6 +84,7 @@ private:
     std::chrono::milliseconds _latency{ 300 };
     Fault _fault = Fault::none;
     int _faultRequests = -1;
+    int _passBefore = 0;
     QHash<Fault, int> _injected;
     std::list<std::unique_ptr<Link>> _links;
 };

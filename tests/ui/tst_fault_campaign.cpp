@@ -140,7 +140,8 @@ void TestFaultCampaign::_switchFault()
     const Fault fault = kFaults[pick];
     const bool slow = fault == Fault::hang || fault == Fault::trickle;
     _proxy->setLatency(std::chrono::milliseconds(50 + _random.bounded(400)));
-    _proxy->setFault(fault, slow ? 1 : 1 + int(_random.bounded(3)));
+    // The booking asks for the status, books and asks again: the fault may meet any of them.
+    _proxy->setFault(fault, slow ? 1 : 1 + int(_random.bounded(3)), int(_random.bounded(3)));
 }
 
 void TestFaultCampaign::_advanceClock()
