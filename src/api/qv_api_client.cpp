@@ -227,7 +227,11 @@ QCoro::Task<HttpAnswer> QvApiClient::_exchange(
             QStringLiteral("Der Server antwortet nicht. Bitte in einem Moment erneut versuchen."));
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    // A connection that broke after the headers leaves an answer cut short: whether the
+    // server did what was asked is as unknown as without any answer.
+    const bool broken = reply->error() != QNetworkReply::NoError
+        && reply->error() < QNetworkReply::ContentAccessDenied;
+    if (!status.isValid() || broken) {
         const QString refusal = TlsRefusal::describe(*certificateErrors);
         throw QvException(QvErrorKind::network,
             QStringLiteral("Keine Verbindung zum Server. Bitte den Administrator verständigen."),

@@ -1,5 +1,6 @@
 #include "api/qv_api_client.h"
 #include "api/qv_exception.h"
+#include "fault_proxy.h"
 #include "http/sim_http_server.h"
 #include "util/detached_task.h"
 
@@ -523,6 +524,8 @@ void TestQvApiClient::transportFailures_data()
     QTest::newRow("connection refused") << "refused" << noConnection << true;
     QTest::newRow("connection dropped") << "dropped" << noConnection << true;
     QTest::newRow("malformed address") << "malformed" << noConnection << true;
+    QTest::newRow("answer cut after the headers") << "truncate" << noConnection << true;
+    QTest::newRow("connection reset mid-answer") << "reset" << noConnection << true;
 }
 
 void TestQvApiClient::transportFailures()
@@ -530,6 +533,7 @@ void TestQvApiClient::transportFailures()
     QFETCH(QString, situation);
     QFETCH(QString, message);
     QFETCH(bool, hasDetail);
+    std::unique_ptr<FaultProxy> proxy;
     if (situation == "timeout") {
         makeClient({ .timeout = 150ms });
         _server->script(QStringLiteral("Ping"), SimScript::delayed(3s));
@@ -537,6 +541,15 @@ void TestQvApiClient::transportFailures()
         _settings = _settings.withBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
     } else if (situation == "dropped") {
         _server->script(QStringLiteral("Ping"), SimScript::dropped());
+    } else if (situation == "truncate" || situation == "reset") {
+        _server->script(QStringLiteral("Ping"),
+            SimScript::answer(200, R"({"jsonrpc":"2.0","result":"eine ganze Antwort","id":1})"));
+        proxy = std::make_unique<FaultProxy>(_server->port());
+        QVERIFY(proxy->listen());
+        // The login passes; the answer to the call breaks.
+        proxy->setFault(
+            situation == "truncate" ? FaultProxy::Fault::truncate : FaultProxy::Fault::reset, 1, 1);
+        _settings = _settings.withBaseUrl(proxy->baseUrl());
     } else {
         _settings = _settings.withBaseUrl(QStringLiteral("htp//127.0.0.1:%1").arg(_server->port()));
     }
