@@ -318,6 +318,9 @@ void TestKillCampaign::everyShownBookingIsOnTheServerOnce()
         QVERIFY(_terminal->start());
         switch (phase) {
         case booking:
+            // Once a booking that is left to finish, so that the server's answer is seen too.
+            if (kill == 0 && _identify(_waitForEmployee()))
+                _tap();
             if (_identify(_waitForEmployee()))
                 _tap(int(_random.bounded(600)));
             break;
