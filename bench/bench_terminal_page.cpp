@@ -3,8 +3,10 @@
 // time includes its work), and the resident memory after many identify-and-book sessions with
 // the stand-in in a process of its own (the figures are the terminal's alone).
 
+#include "booking_sessions.h"
 #include "demo_terminal.h"
 #include "paint_watch.h"
+#include "process_figures.h"
 #include "sim_process.h"
 #include "ui/theme/terminal_theme.h"
 
@@ -19,7 +21,7 @@
 
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <unistd.h>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -41,17 +43,6 @@ std::unique_ptr<DemoTerminal> openTerminal(benchmark::State &state, const QDateT
         return nullptr;
     }
     return terminal;
-}
-
-/// Resident set size of this process in KiB.
-double residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
-    return fields.size() < 2 ? 0 : double(fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE)) / 1024;
 }
 
 /// From Enter to the first paint of the employee view; typing the digits and the return to
@@ -86,37 +77,9 @@ void enterToEmployeeView(benchmark::State &state)
 }
 BENCHMARK(enterToEmployeeView)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-/// Identify, book "Kommt" or "Geht", back to the number entry.
-bool bookOnce(DemoTerminal &terminal)
-{
-    terminal.typeAndEnter(QString::number(kStaffNumber));
-    if (!terminal.waitForEmployee(kStaffNumber)) {
-        return false;
-    }
-    const bool present = terminal.state().status()
-        && terminal.state().status()->presenceState() == PresenceState::present;
-    if (!terminal.tap(present ? "punchLeave" : "punchCome") || !terminal.waitForFeedback()
-        || terminal.state().feedback()->kind() != FeedbackKind::success) {
-        return false;
-    }
-    return terminal.returnToNumberEntry();
-}
-
-/// Moves both clocks on by just over a minute, so that no booking is refused as too close to
-/// the last one; the stand-in first, because it refuses stamps from its future.
-bool advanceClocks(SimProcess &sim, DemoTerminal &terminal)
-{
-    const QDateTime next = terminal.clock().now().addSecs(65);
-    if (!sim.setClock(next)) {
-        return false;
-    }
-    terminal.clock().set(next);
-    return true;
-}
-
 void memoryAfterSessions(benchmark::State &state)
 {
-    // 1,000 sessions of 65 seconds from five in the morning stay within one day.
+    // From five in the morning, a minute and a bit per session.
     const QDateTime early(
         DemoTerminal::wednesdayNoon().date(), QTime(5, 0), QTimeZone("Europe/Berlin"));
     SimProcess sim;
@@ -130,19 +93,14 @@ void memoryAfterSessions(benchmark::State &state)
         state.SkipWithError("Das Fenster erscheint nicht.");
         return;
     }
+    BookingSessions sessions(sim, *terminal);
+    const auto residentKiB = [] { return ProcessFigures::now().residentKiB; };
     for (auto _ : state) {
         state.counters["rss_start_kib"] = residentKiB();
         for (int session = 1; session <= 1000; ++session) {
-            if (!bookOnce(*terminal)) {
-                state.SkipWithError(qPrintable(
-                    QStringLiteral("Sitzung %1 ohne Buchung: %2")
-                        .arg(session)
-                        .arg(terminal->state().feedback() ? terminal->state().feedback()->message()
-                                                          : QString())));
-                return;
-            }
-            if (!advanceClocks(sim, *terminal)) {
-                state.SkipWithError("qvsim bestätigt die Uhrzeit nicht.");
+            if (const std::optional<QString> failure = sessions.runOne()) {
+                state.SkipWithError(
+                    qPrintable(QStringLiteral("Sitzung %1: %2").arg(session).arg(*failure)));
                 return;
             }
             if (session == 10) {

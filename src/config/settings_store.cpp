@@ -107,11 +107,18 @@ QCoro::Task<void> SettingsStore::_save(
 {
     {
         const auto preferences = AppPaths::openPreferences();
+        const QVariant previous = preferences->value(kSettingsKey);
         preferences->setValue(kSettingsKey, QString::fromUtf8(settings.toJsonText()));
         // QSettings reports a failed write only through its status; without this check a
         // read-only preferences file would look like a successful save.
         preferences->sync();
         if (preferences->status() != QSettings::NoError) {
+            // Qt keeps the unsaved value for the file: it would be read back as saved and
+            // reach the disk with the next write of any other key.
+            if (previous.isValid())
+                preferences->setValue(kSettingsKey, previous);
+            else
+                preferences->remove(kSettingsKey);
             throw PreferencesError(QStringLiteral("Einstellungsspeicher nicht beschreibbar: %1")
                                        .arg(preferences->fileName()));
         }

@@ -73,10 +73,15 @@ std::optional<QString> Heartbeat::_write(const QString &path, const QByteArray &
     if (!QDir().mkpath(folder))
         return QStringLiteral("Ordner %1 kann nicht angelegt werden").arg(folder);
 
-    // The text goes to a temporary file beside the target, which then replaces it.
+    // The text goes to a temporary file beside the target, which then replaces it. Flushed
+    // first: commit() alone misses a write the disk refused and puts an empty file in place.
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush()
+        && file.commit())
         return std::nullopt;
+    // On a full disk the direct write would only empty the file that is there.
+    if (file.error() == QFileDevice::ResourceError)
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
     // Some shares refuse new files or renames over an existing one; the content still
     // arrives, at the price of a moment in which the file is incomplete.
     return _writeDirectly(path, text);

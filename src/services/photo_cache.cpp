@@ -78,7 +78,9 @@ void PhotoCache::write(const QString &userNr, const QByteArray &bytes) const
         return;
     }
     QSaveFile file(QDir(_folder).filePath(fileNameFor(userNr)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Flushed first: commit() alone misses a write the disk refused and keeps an empty file.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()
+        || !file.commit()) {
         qWarning().noquote()
             << QStringLiteral("Foto-Cache nicht schreibbar: %1").arg(file.errorString());
     }

@@ -1,18 +1,26 @@
 #include "services/punch_journal.h"
 
 #include "platform/app_paths.h"
+#include "util/line_append.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
+
+void warnUnwritable(const QFile &file, const QString &error)
+{
+    qWarning().noquote() << QStringLiteral("Wartende Buchungen nicht speicherbar: %1: %2")
+                                .arg(file.fileName(), error);
+}
 
 void warnUnwritable(const QFile &file)
 {
-    qWarning().noquote() << QStringLiteral("Wartende Buchungen nicht speicherbar: %1: %2")
-                                .arg(file.fileName(), file.errorString());
+    warnUnwritable(file, file.errorString());
 }
 
 bool openForAppending(QFile &file)
@@ -42,8 +50,8 @@ bool PunchJournal::append(const QByteArray &line) const
     // No fsync: a line lost with the machine's power only leaves its punch in the store, and
     // the next run finds that punch's stamp on the server and does not book it again. A sync
     // per punch would cost more than the booking itself.
-    if (file.write(line + '\n') != line.size() + 1) {
-        warnUnwritable(file);
+    if (const std::optional<QString> error = LineAppend::write(file, line + '\n')) {
+        warnUnwritable(file, *error);
         return false;
     }
     return true;

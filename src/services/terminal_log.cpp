@@ -1,5 +1,7 @@
 #include "services/terminal_log.h"
 
+#include "util/line_append.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -107,9 +110,9 @@ void TerminalLog::write(LogCategory category, const QString &message, const QStr
                 return;
             }
         }
-        if (file.write(line) != line.size()) {
-            qWarning().noquote() << QStringLiteral("Protokoll nicht schreibbar: %1: %2")
-                                        .arg(path, file.errorString());
+        if (const std::optional<QString> error = LineAppend::write(file, line)) {
+            qWarning().noquote()
+                << QStringLiteral("Protokoll nicht schreibbar: %1: %2").arg(path, *error);
         }
     } catch (const std::exception &e) {
         qWarning().noquote()

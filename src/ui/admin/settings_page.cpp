@@ -1098,7 +1098,9 @@ void SettingsPage::exportFile(const QString &path)
 {
     QSaveFile file(path);
     const QByteArray text = SettingsTransfer::exportText(draft(), _services.clock().now()).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    // Flushed first: commit() alone misses a write the disk refused and keeps an empty file.
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()
+        || !file.commit()) {
         _snackBar->showMessage(QStringLiteral("Export fehlgeschlagen: %1").arg(file.errorString()));
         return;
     }
