@@ -7,6 +7,13 @@ QvException::QvException(QvErrorKind kind, QString message, QString detail)
     , _what(text().toUtf8())
 { }
 
+QvException QvException::refusal(QString message, QString detail)
+{
+    QvException error(QvErrorKind::server, std::move(message), std::move(detail));
+    error._refusal = true;
+    return error;
+}
+
 QString QvException::text() const
 {
     if (!hasDetail())

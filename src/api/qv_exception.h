@@ -14,11 +14,16 @@ class QvException : public std::exception
 public:
     /// An empty `detail` means there is none.
     QvException(QvErrorKind kind, QString message, QString detail = {});
+    /// The server answered the request and decided against it (an error object of its own),
+    /// as opposed to failing to answer it properly (an error page, an unexpected status).
+    static QvException refusal(QString message, QString detail);
 
     QvErrorKind kind() const { return _kind; }
     const QString &message() const { return _message; }
     const QString &detail() const { return _detail; }
     bool hasDetail() const { return !_detail.isEmpty(); }
+    /// Made by `refusal`: asking again brings the same answer.
+    bool isRefusal() const { return _refusal; }
 
     /// `message` alone, or "{message} ({detail})".
     QString text() const;
@@ -30,4 +35,5 @@ private:
     QString _message;
     QString _detail;
     QByteArray _what;
+    bool _refusal = false;
 };

@@ -45,8 +45,8 @@ QJsonValue rpcResult(const QString &method, const HttpAnswer &answer)
     if (error.isObject()) {
         const QString serverText
             = ServerValues::text(error.toObject().value(QLatin1String("message")));
-        throw QvException(QvErrorKind::server, humanizeRpcError(serverText),
-            QStringLiteral("RPC %1: %2").arg(method, serverText));
+        throw QvException::refusal(
+            humanizeRpcError(serverText), QStringLiteral("RPC %1: %2").arg(method, serverText));
     }
     if (answer.status == 200)
         return object.value(QLatin1String("result"));

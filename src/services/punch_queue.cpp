@@ -157,7 +157,10 @@ QCoro::Task<bool> PunchQueue::_send(PendingPunch punch)
     } catch (const QvException &error) {
         if (!self)
             co_return false;
-        if (error.kind() == QvErrorKind::network || error.kind() == QvErrorKind::authentication)
+        // Only the server's own decision drops the punch; an error page or an unexpected
+        // status says nothing about it, and the punch waits for the next run.
+        if (error.kind() == QvErrorKind::network || error.kind() == QvErrorKind::authentication
+            || (error.kind() == QvErrorKind::server && !error.isRefusal()))
             co_return false;
         _log.write(LogCategory::error,
             QStringLiteral("Wartende %1-Buchung von %2 wurde abgelehnt: %3")

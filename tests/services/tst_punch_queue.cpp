@@ -274,22 +274,28 @@ void TestPunchQueue::failedCheckStillSends()
 
 void TestPunchQueue::serverGoingAwayKeepsTheRestInOrder_data()
 {
-    QTest::addColumn<bool>("loginRefused");
-    QTest::newRow("connection lost") << false;
-    QTest::newRow("service account refused") << true;
+    // How the break fails; none of these is the server's decision about the punch.
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("connection lost") << "dropped";
+    QTest::newRow("service account refused") << "login refused";
+    QTest::newRow("error page") << "500";
+    QTest::newRow("bad gateway") << "502";
 }
 
 void TestPunchQueue::serverGoingAwayKeepsTheRestInOrder()
 {
-    QFETCH(bool, loginRefused);
+    QFETCH(QString, fault);
     _server->clearScripts();
-    if (loginRefused) {
+    if (fault == QLatin1String("login refused")) {
         // The first login works; the break gets a 401, and logging in again is refused.
         scriptLogin(*_server, 1);
         _server->script(QStringLiteral("/api/login"), SimScript::answer(401, "{}"));
         _server->script(QStringLiteral("WTPunchBreak"), SimScript::answer(401, "{}"));
-    } else {
+    } else if (fault == QLatin1String("dropped")) {
         _server->script(QStringLiteral("WTPunchBreak"), SimScript::dropped());
+    } else {
+        _server->script(QStringLiteral("WTPunchBreak"),
+            SimScript::answer(fault.toInt(), "<html><body><h1>Fehler</h1></body></html>"));
     }
     scriptDefaults();
     const QList<PendingPunch> punches{ punch(PendingAction::come, at(7, 0)),
