@@ -12,7 +12,7 @@ import subprocess
 import sys
 import time
 
-from offline_punch import Display, Failure, Processes, StandIn, Terminal, log, wait_until
+from offline_punch import Failure, log, wait_until
 import offline_punch
 import screen_reader
 
@@ -21,14 +21,9 @@ SCREEN = (1280, 860)
 SETTLE_SECONDS = 1.5
 
 
-class Scenario:
+class Scenario(offline_punch.Scenario):
     def __init__(self, options, folder):
-        self.bus = screen_reader
-        self.processes = Processes()
-        self.display = Display(self.processes, folder)
-        self.standin = StandIn(self.processes, options.qvsim, options.data, folder)
-        self.terminal = Terminal(self.processes, options.terminal, self.display, folder)
-        self.reader = screen_reader.ScreenReader()
+        super().__init__(options, folder)
         self.window = None
 
     def _run(self, *arguments):

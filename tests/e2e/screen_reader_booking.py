@@ -11,8 +11,7 @@ behind.
 import datetime
 import sys
 
-from offline_punch import (ABSENT, COME, LEAVE, STAFF_NUMBER, Display, Failure,
-                           Processes, StandIn, Terminal, log, wait_until)
+from offline_punch import ABSENT, COME, LEAVE, STAFF_NUMBER, Failure, log, wait_until
 import offline_punch
 import screen_reader
 
@@ -23,15 +22,7 @@ KEYS = ["9", "Löschen", *str(STAFF_NUMBER)[:-1], "2", "Zurück", str(STAFF_NUMB
 SUBMIT = "Weiter"
 
 
-class Scenario:
-    def __init__(self, options, folder):
-        self.bus = screen_reader
-        self.processes = Processes()
-        self.display = Display(self.processes, folder)
-        self.standin = StandIn(self.processes, options.qvsim, options.data, folder)
-        self.terminal = Terminal(self.processes, options.terminal, self.display, folder)
-        self.reader = screen_reader.ScreenReader()
-
+class Scenario(offline_punch.Scenario):
     def enter_staff_number(self):
         for key in KEYS:
             self.reader.press(key)
