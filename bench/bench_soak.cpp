@@ -1,6 +1,7 @@
 // Identify-and-book sessions on the terminal screen against the stand-in in its own process,
 // as many as the first argument says (10,000 by default). Prints the terminal's resident
-// memory, open descriptors and threads after 100, 1,000, 10,000, ... sessions, and whether
+// memory (also after handing free heap back with malloc_trim, to tell fragmentation from live
+// growth), open descriptors and threads after 100 sessions and every 1,000, and whether
 // memory stayed within 2 MB of the 100-session figure with descriptors and threads constant.
 
 #include "booking_sessions.h"
@@ -14,17 +15,20 @@
 #include <QTimeZone>
 
 #include <cstdio>
+#include <malloc.h>
 #include <optional>
 
 namespace {
 
 constexpr double kAllowedGrowthKiB = 2048;
 constexpr int kFirstCheckpoint = 100;
+constexpr int kStep = 1000;
 
-void print(int sessions, const ProcessFigures &figures, double seconds)
+void print(int sessions, const ProcessFigures &figures, double trimmedKiB, double seconds)
 {
-    std::printf("%6d Sitzungen: VmRSS %8.0f KiB, Deskriptoren %3d, Threads %3d, nach %7.1f s\n",
-        sessions, figures.residentKiB, figures.descriptors, figures.threads, seconds);
+    std::printf("%6d Sitzungen: VmRSS %8.0f KiB (nach malloc_trim %8.0f KiB), Deskriptoren %3d, "
+                "Threads %3d, nach %7.1f s\n",
+        sessions, figures.residentKiB, trimmedKiB, figures.descriptors, figures.threads, seconds);
     std::fflush(stdout);
 }
 
@@ -69,16 +73,19 @@ int main(int argc, char *argv[])
         }
         if (session != checkpoint && session != count)
             continue;
+        const double seconds = double(elapsed.elapsed()) / 1000;
         const ProcessFigures figures = ProcessFigures::now();
-        print(session, figures, double(elapsed.elapsed()) / 1000);
+        malloc_trim(0);
+        print(session, figures, ProcessFigures::now().residentKiB, seconds);
         if (!first) {
             first = figures;
         } else {
             kept = kept && figures.residentKiB - first->residentKiB <= kAllowedGrowthKiB
                 && figures.descriptors == first->descriptors && figures.threads == first->threads;
         }
+        // Every thousand after the first thousand, so that a trend shows before the end.
         if (session == checkpoint)
-            checkpoint *= 10;
+            checkpoint = checkpoint < kStep ? checkpoint * 10 : checkpoint + kStep;
     }
     std::printf("%s\n",
         kept ? "Ziel erreicht: Speicher innerhalb von 2 MB, Deskriptoren und Threads gleich."

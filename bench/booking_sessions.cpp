@@ -1,24 +1,45 @@
 #include "booking_sessions.h"
 
 #include "demo_terminal.h"
+#include "punch_test_support.h"
 #include "sim_process.h"
+
+#include <QJsonArray>
 
 namespace {
 
-constexpr int kStaffNumber = 4711;
+constexpr int kEveningHour = 22;
+
+// The staff numbers the stand-in is started with, in the order of its data.
+QList<int> demoStaffNumbers()
+{
+    QString error;
+    QList<int> numbers;
+    if (const std::optional<QJsonObject> company = PunchTestSupport::demoCompanyJson(&error)) {
+        for (const QJsonValue employee : company->value(QLatin1String("employees")).toArray())
+            numbers.append(employee.toObject().value(QLatin1String("persnr")).toInt());
+    }
+    return numbers;
+}
 
 } // namespace
 
 BookingSessions::BookingSessions(SimProcess &sim, DemoTerminal &terminal)
     : _sim(sim)
     , _terminal(terminal)
+    , _staffNumbers(demoStaffNumbers())
 { }
 
 std::optional<QString> BookingSessions::runOne()
 {
-    _terminal.typeAndEnter(QString::number(kStaffNumber));
-    if (!_terminal.waitForEmployee(kStaffNumber))
-        return QStringLiteral("Personalnummer nicht erkannt");
+    if (_staffNumbers.isEmpty())
+        return QStringLiteral("Die Firmendaten nennen keine Mitarbeiter");
+    const std::optional<int> staffNumber = _nextStaffNumber();
+    if (!staffNumber)
+        return QStringLiteral("qvsim bestätigt die Uhrzeit nicht");
+    _terminal.typeAndEnter(QString::number(*staffNumber));
+    if (!_terminal.waitForEmployee(*staffNumber))
+        return QStringLiteral("Personalnummer %1 nicht erkannt").arg(*staffNumber);
     const bool present = _terminal.state().status()
         && _terminal.state().status()->presenceState() == PresenceState::present;
     if (!_terminal.tap(present ? "punchLeave" : "punchCome") || !_terminal.waitForFeedback())
@@ -27,18 +48,32 @@ std::optional<QString> BookingSessions::runOne()
         return _terminal.state().feedback()->message();
     if (!_terminal.returnToNumberEntry())
         return QStringLiteral("Die Nummerneingabe kehrt nicht zurück");
-    // After "Geht" the employee is gone.
-    if (!_advanceClocks(present))
+    if (present)
+        _present.remove(*staffNumber);
+    else
+        _present.insert(*staffNumber);
+    if (!_setClocks(_terminal.clock().now().addSecs(65)))
         return QStringLiteral("qvsim bestätigt die Uhrzeit nicht");
     return std::nullopt;
 }
 
-bool BookingSessions::_advanceClocks(bool gone)
+std::optional<int> BookingSessions::_nextStaffNumber()
 {
     const QDateTime now = _terminal.clock().now();
-    const QDateTime next = gone && now.time().hour() >= 22
-        ? QDateTime(now.date().addDays(1), QTime(5, 0), now.timeZone())
-        : now.addSecs(65);
+    if (now.time().hour() >= kEveningHour) {
+        if (_present.isEmpty()) {
+            if (!_setClocks(QDateTime(now.date().addDays(1), QTime(5, 0), now.timeZone())))
+                return std::nullopt;
+        } else {
+            while (!_present.contains(_staffNumbers[_turn % _staffNumbers.size()]))
+                ++_turn;
+        }
+    }
+    return _staffNumbers[_turn++ % _staffNumbers.size()];
+}
+
+bool BookingSessions::_setClocks(const QDateTime &next)
+{
     // The stand-in first: it refuses stamps from its future.
     if (!_sim.setClock(next))
         return false;
