@@ -4,11 +4,13 @@
 // server exactly once. The moments come from a seed that is printed; QV_KILL_SEED replays one.
 
 #include "config/json_text.h"
+#include "platform/app_paths.h"
 #include "punch_test_support.h"
 #include "services/pending_punch_store.h"
 #include "test_profile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -17,6 +19,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <time.h>
@@ -148,6 +151,10 @@ private:
     std::optional<QString> _unreadableQueue() const;
     qsizetype _stored() const;
     int _onServer(const Shown &shown) const;
+    /// Prints the terminal's own log, which tells what became of each booking.
+    void _printTerminalLog() const;
+    /// Prints the server's stamp pairs of today for one employee.
+    void _printPairs(const QString &userNr) const;
 
     std::unique_ptr<TestProfile> _profile;
     std::unique_ptr<CompanyBackend> _company;
@@ -174,6 +181,9 @@ void TestKillCampaign::initTestCase()
     QString error;
     _company = PunchTestSupport::demoCompany(Clock(), &error);
     QVERIFY2(_company, qPrintable(error));
+    // The server drops a pair that is closed within a minute. A generated break that ends
+    // just before a queued leave would take that leave with it and count as lost here.
+    _company->state().stamps().setMinimumPair(std::chrono::seconds(0));
     _numbers = { QStringLiteral("4711") };
     for (int number = 1001; number <= 1024; ++number)
         _numbers.append(QString::number(number));
@@ -295,6 +305,27 @@ int TestKillCampaign::_onServer(const Shown &shown) const
     return stamps;
 }
 
+void TestKillCampaign::_printTerminalLog() const
+{
+    QDirIterator files(AppPaths::defaultLogDirectory(), { QStringLiteral("*.log") }, QDir::Files);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            qInfo("%s:\n%s", qPrintable(file.fileName()), file.readAll().constData());
+    }
+}
+
+void TestKillCampaign::_printPairs(const QString &userNr) const
+{
+    for (const StampPair &pair : _company->state().stamps().pairsOf(userNr)) {
+        if (pair.day() == QDate::currentDate() || pair.isOpen()) {
+            qInfo("  Paar %s: %s bis %s, Art %d", qPrintable(pair.pairNr),
+                qPrintable(pair.from.toString(Qt::ISODate)),
+                qPrintable(pair.till.toString(Qt::ISODate)), pair.mode);
+        }
+    }
+}
+
 void TestKillCampaign::_killWhileSending()
 {
     for (;;) {
@@ -367,6 +398,7 @@ void TestKillCampaign::everyShownBookingIsOnTheServerOnce()
         if (stamps != 1) {
             qWarning("%s von %s zwischen %lld und %lld: %d Stempel auf dem Server",
                 qPrintable(shown.kind), qPrintable(shown.userNr), shown.from, shown.till, stamps);
+            _printPairs(shown.userNr);
         }
         lost += stamps == 0 ? 1 : 0;
         duplicated += stamps > 1 ? stamps - 1 : 0;
@@ -382,6 +414,8 @@ void TestKillCampaign::everyShownBookingIsOnTheServerOnce()
     }();
     QVERIFY2(!childErrors.contains("Sanitizer") && !childErrors.contains("runtime error"),
         childErrors.constData());
+    if (lost > 0 || duplicated > 0)
+        _printTerminalLog();
     QVERIFY(queuedShown > 0);
     QVERIFY(_shown.size() > queuedShown);
     QCOMPARE(lost, 0);

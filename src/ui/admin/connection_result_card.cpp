@@ -1,6 +1,7 @@
 #include "ui/admin/connection_result_card.h"
 
 #include "ui/theme/terminal_palette.h"
+#include "ui/widgets/palette_follower.h"
 #include "ui/widgets/terminal_icon.h"
 
 #include <QHBoxLayout>
@@ -17,10 +18,15 @@ ConnectionResultCard::ConnectionResultCard(QWidget *parent)
     setObjectName(QStringLiteral("connectionResult"));
     _lines->setSpacing(6);
     hide();
+    PaletteFollower::follow(this, [this](const TerminalPalette &) {
+        if (_result && !isHidden())
+            showResult(*_result);
+    });
 }
 
 void ConnectionResultCard::showResult(const ConnectionTestResult &result)
 {
+    _result = result;
     while (QLayoutItem *item = _lines->takeAt(0)) {
         if (QLayout *row = item->layout()) {
             while (QLayoutItem *inner = row->takeAt(0)) {

@@ -4,6 +4,8 @@
 
 #include <QFrame>
 
+#include <optional>
+
 class QLabel;
 class QVBoxLayout;
 
@@ -23,4 +25,6 @@ private:
     QLabel *_addLine(const QString &text, const QColor &colour, const QString &iconName = {});
 
     QVBoxLayout *_lines;
+    /// Kept to draw it again in the colours of a new theme.
+    std::optional<ConnectionTestResult> _result;
 };

@@ -1,6 +1,7 @@
 #include "ui/admin/nfc_tile.h"
 
 #include "ui/theme/terminal_palette.h"
+#include "ui/widgets/palette_follower.h"
 #include "ui/widgets/terminal_icon.h"
 #include "util/detached_task.h"
 
@@ -58,7 +59,7 @@ NfcTile::NfcTile(NfcService &service, bool enabled, QWidget *parent)
         _refresh();
         Q_EMIT changed(on);
     });
-    _refresh();
+    PaletteFollower::follow(this, [this](const TerminalPalette &) { _refresh(); });
     DetachedTask::run(_readStatus());
 }
 

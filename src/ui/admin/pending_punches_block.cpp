@@ -5,6 +5,7 @@
 #include "ui/admin/confirm_dialog.h"
 #include "ui/theme/terminal_palette.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/palette_follower.h"
 #include "util/detached_task.h"
 
 #include <QFrame>
@@ -25,7 +26,6 @@ PendingPunchesBlock::PendingPunchesBlock(PunchQueue &queue, QWidget *parent)
           QStringLiteral("Verwerfen"), QStringLiteral("pendingDiscard")))
 {
     setObjectName(QStringLiteral("pendingPunches"));
-    const TerminalPalette palette = TerminalPalette::of(this);
     auto *heading = new QLabel(QStringLiteral("Wartende Buchungen"));
     QFont font = heading->font();
     font.setWeight(QFont::DemiBold);
@@ -33,9 +33,11 @@ PendingPunchesBlock::PendingPunchesBlock(PunchQueue &queue, QWidget *parent)
 
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("pendingBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#pendingBox { border: 1px solid %1; border-radius: "
-                                      "8px; }")
-                           .arg(palette.warning().name()));
+    PaletteFollower::follow(box, [box](const TerminalPalette &palette) {
+        box->setStyleSheet(QStringLiteral("QFrame#pendingBox { border: 1px solid %1; "
+                                          "border-radius: 8px; }")
+                               .arg(palette.warning().name()));
+    });
     _count->setObjectName(QStringLiteral("pendingCount"));
     _count->setFont(font);
     _count->setWordWrap(true);

@@ -2,6 +2,7 @@
 
 #include "ui/theme/terminal_palette.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/palette_follower.h"
 #include "ui/widgets/terminal_icon.h"
 
 #include <QHBoxLayout>
@@ -52,7 +53,7 @@ SettingsField::SettingsField(const QString &label, const QString &name, Kind kin
                 _edit->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password);
             _paintEye();
         });
-        _paintEye();
+        PaletteFollower::follow(_eye, [this](const TerminalPalette &) { _paintEye(); });
         auto *row = new QHBoxLayout;
         row->addWidget(_edit, 1);
         row->addWidget(_eye);

@@ -30,6 +30,7 @@
 #include "ui/theme/terminal_palette.h"
 #include "ui/theme/terminal_theme.h"
 #include "ui/widgets/overlay_dialog.h"
+#include "ui/widgets/palette_follower.h"
 #include "ui/widgets/terminal_icon.h"
 #include "ui/widgets/terminal_logo.h"
 #include "util/detached_task.h"
@@ -144,15 +145,16 @@ SettingsPage::SettingsPage(QWidget *parent, TerminalServices &services)
     centre->addWidget(columnWidget, 1);
     centre->addStretch(0);
 
-    const TerminalPalette palette = TerminalPalette::of(this);
     _pinWarning->setObjectName(QStringLiteral("defaultPinWarning"));
-    _pinWarning->setStyleSheet(
-        QStringLiteral("QFrame#defaultPinWarning { border: 1px solid %1; border-radius: 8px; }")
-            .arg(palette.warning().name()));
     auto *warningRow = new QHBoxLayout(_pinWarning);
     auto *warningIcon = new QLabel;
-    warningIcon->setPixmap(
-        TerminalIcon::pixmap(QStringLiteral("lock"), palette.warning(), QSize(24, 24)));
+    PaletteFollower::follow(_pinWarning, [this, warningIcon](const TerminalPalette &palette) {
+        _pinWarning->setStyleSheet(
+            QStringLiteral("QFrame#defaultPinWarning { border: 1px solid %1; border-radius: 8px; }")
+                .arg(palette.warning().name()));
+        warningIcon->setPixmap(
+            TerminalIcon::pixmap(QStringLiteral("lock"), palette.warning(), QSize(24, 24)));
+    });
     auto *warningText = new QLabel(
         QStringLiteral("Die Administrator-PIN ist noch die Vorgabe. Bitte unten ändern — sie "
                        "schützt diese Seite und den Kiosk-Modus."));
@@ -174,16 +176,7 @@ SettingsPage::SettingsPage(QWidget *parent, TerminalServices &services)
     _buildTransfer();
     _column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("settingsScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    // The page's own background shows through, so that a previewed theme reaches it: the style
-    // sheet gives these two a palette of their own that a new palette of the page leaves as is.
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    QScrollArea *scroll = OverlayDialog::pageScroll(body, QStringLiteral("settingsScroll"));
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->setSpacing(0);
@@ -230,13 +223,11 @@ void SettingsPage::_changed()
 
 QWidget *SettingsPage::_appBar()
 {
-    const TerminalPalette palette = TerminalPalette::of(this);
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("settingsAppBar"));
     auto *row = new QHBoxLayout(bar);
     auto *close = new QToolButton;
     close->setObjectName(QStringLiteral("settingsClose"));
-    close->setIcon(TerminalIcon::icon(QStringLiteral("close"), palette.text()));
     close->setIconSize(QSize(24, 24));
     close->setToolTip(QStringLiteral("Ohne Speichern schließen"));
     close->setAccessibleName(close->toolTip());
@@ -246,13 +237,16 @@ QWidget *SettingsPage::_appBar()
         QStringLiteral("Terminal-Einstellungen"), QStringLiteral("settingsTitle"), 20);
     auto *info = new QToolButton;
     info->setObjectName(QStringLiteral("settingsSystemInfo"));
-    info->setIcon(TerminalIcon::icon(QStringLiteral("info-circle"), palette.text()));
     info->setIconSize(QSize(24, 24));
     info->setToolTip(QStringLiteral("Systeminformationen"));
     info->setAccessibleName(QStringLiteral("Systeminformationen"));
     info->setAutoRaise(true);
     connect(info, &QToolButton::clicked, this, [this] { DetachedTask::run(_showSystemInfo()); });
-    _saveButton->setIcon(TerminalIcon::icon(QStringLiteral("save"), palette.onAccent()));
+    PaletteFollower::follow(bar, [this, close, info](const TerminalPalette &palette) {
+        close->setIcon(TerminalIcon::icon(QStringLiteral("close"), palette.text()));
+        info->setIcon(TerminalIcon::icon(QStringLiteral("info-circle"), palette.text()));
+        _saveButton->setIcon(TerminalIcon::icon(QStringLiteral("save"), palette.onAccent()));
+    });
     connect(_saveButton, &QPushButton::clicked, this, [this] { DetachedTask::run(_save()); });
     row->addWidget(close);
     row->addWidget(title, 1);
@@ -363,8 +357,10 @@ void SettingsPage::_buildAccount()
         });
     _testButton = OverlayDialog::actionButton(
         QStringLiteral("Verbindung testen"), QStringLiteral("settingsTest"));
-    _testButton->setIcon(TerminalIcon::icon(
-        QStringLiteral("network-check"), TerminalPalette::of(this).interactive()));
+    PaletteFollower::follow(_testButton, [this](const TerminalPalette &palette) {
+        _testButton->setIcon(
+            TerminalIcon::icon(QStringLiteral("network-check"), palette.interactive()));
+    });
     connect(_testButton, &QPushButton::clicked, this, [this] { DetachedTask::run(_test()); });
     section->addWidget(_testButton);
     _resultCard = new ConnectionResultCard;
@@ -426,6 +422,7 @@ void SettingsPage::_buildLook()
         // The page previews the theme before it is saved.
         TerminalTheme::build(appThemeFromName(name)).applyTo(this);
         _refreshLogo();
+        _refreshLog();
         _changed();
     });
     _fillers.append([this] { _themePicker->setThemeName(_values.themeName); });
@@ -543,7 +540,6 @@ void SettingsPage::_buildOperation()
 
     auto *buttonsHeading = new QLabel(QStringLiteral("Zusatzknöpfe im Schaltpanel"));
     section->addWidget(buttonsHeading);
-    const TerminalPalette palette = TerminalPalette::of(this);
     const struct
     {
         const char *text;
@@ -560,8 +556,10 @@ void SettingsPage::_buildOperation()
     for (const auto &button : buttons) {
         QCheckBox *toggle = _switch(section, QString::fromUtf8(button.text), {}, button.value,
             QString::fromLatin1(button.name));
-        toggle->setIcon(
-            TerminalIcon::icon(QString::fromLatin1(button.icon), palette.interactive()));
+        const QString icon = QString::fromLatin1(button.icon);
+        PaletteFollower::follow(toggle, [toggle, icon](const TerminalPalette &palette) {
+            toggle->setIcon(TerminalIcon::icon(icon, palette.interactive()));
+        });
     }
     _note(section,
         QStringLiteral("Nachtrag trägt eine Arbeitszeit für einen vergangenen Tag ein. Der Dialog "

@@ -1,6 +1,7 @@
 #include "ui/admin/settings_section.h"
 
 #include "ui/theme/terminal_palette.h"
+#include "ui/widgets/palette_follower.h"
 #include "ui/widgets/terminal_icon.h"
 
 #include <QFrame>
@@ -41,7 +42,8 @@ SettingsSection::SettingsSection(const QString &title, QWidget *parent)
     column->addWidget(_header);
     column->addWidget(_body);
     column->addWidget(divider);
-    setExpanded(true);
+    _expanded = true;
+    PaletteFollower::follow(_header, [this](const TerminalPalette &) { setExpanded(_expanded); });
 }
 
 void SettingsSection::setExpanded(bool expanded)

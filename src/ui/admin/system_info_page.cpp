@@ -69,15 +69,7 @@ SystemInfoPage::SystemInfoPage(QWidget *parent, SystemInfoSources sources, AppTh
     body->setObjectName(QStringLiteral("systemInfoBody"));
     _list->setContentsMargins(0, 0, 0, 0);
     body->setLayout(_list);
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("systemInfoScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    // The sections lie on the page itself, not on a box of their own.
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    QScrollArea *scroll = OverlayDialog::pageScroll(body, QStringLiteral("systemInfoScroll"));
     column()->addWidget(_progress);
     column()->addWidget(scroll, 1);
 

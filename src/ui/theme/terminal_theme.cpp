@@ -135,6 +135,9 @@ TerminalTheme TerminalTheme::between(const TerminalTheme &from, const TerminalTh
 // reaches them.
 void TerminalTheme::applyTo(QApplication &app) const
 {
+    // Without it a widget styled by the sheet takes the application's palette instead of its
+    // parent's, and a theme previewed on one page would miss its check boxes and scroll bars.
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     _terminalPalette.attachTo(&app);
     if (app.style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
         app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -103,6 +103,19 @@ QLabel *OverlayDialog::heading(const QString &text, const QString &objectName, i
     return label;
 }
 
+QScrollArea *OverlayDialog::pageScroll(QWidget *body, const QString &objectName)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    return scroll;
+}
+
 QPushButton *OverlayDialog::actionButton(
     const QString &text, const QString &objectName, const QString &variant)
 {

@@ -40,6 +40,9 @@ public:
     /// A button of a dialog; `variant` "filled" or "text", empty for an outlined one.
     static QPushButton *actionButton(
         const QString &text, const QString &objectName, const QString &variant = {});
+    /// A frameless area that scrolls `body` up and down; the page's own background shows
+    /// through it, so that it follows the page's theme.
+    static QScrollArea *pageScroll(QWidget *body, const QString &objectName);
     /// A line for error texts in the `danger` colour of `context`'s palette.
     static QLabel *errorLine(const QString &objectName, const QWidget *context);
 

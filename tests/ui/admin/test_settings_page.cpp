@@ -13,7 +13,9 @@
 #include "ui/admin/settings_page.h"
 #include "ui/admin/settings_section.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/terminal_palette.h"
 #include "ui/theme/terminal_theme.h"
+#include "ui/widgets/terminal_icon.h"
 #include "util/blocking_wait.h"
 
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -373,6 +376,18 @@ private Q_SLOTS:
         const QWidget *viewport = part<QScrollArea>(QStringLiteral("settingsScroll"))->viewport();
         const QImage drawn = page()->grab().toImage();
         QVERIFY(drawn.pixelColor(viewport->mapTo(page(), QPoint(2, 2))).lightness() > 128);
+        // Check boxes and the scroll bar are drawn from the new palette, icons in its colours.
+        const auto light = [](const QWidget *widget, QPalette::ColorRole role) {
+            return widget->palette().color(role).lightness() > 128;
+        };
+        QVERIFY(light(part<QCheckBox>(QStringLiteral("showLogoSwitch")), QPalette::Base));
+        QVERIFY(light(part<QScrollArea>(QStringLiteral("settingsScroll"))->verticalScrollBar(),
+            QPalette::Button));
+        QCOMPARE(part<QToolButton>(QStringLiteral("settingsClose"))->icon().pixmap(24).toImage(),
+            TerminalIcon::icon(
+                QStringLiteral("close"), TerminalPalette::forTheme(AppTheme::light).text())
+                .pixmap(24)
+                .toImage());
         QCOMPARE(saveButton()->text(), QStringLiteral("Speichern"));
         click(QStringLiteral("settingsSave"));
         QVERIFY(waitForSaved());
