@@ -1,14 +1,19 @@
 // "Woche" and "Monat": from the tap to the painted week or month panel with its data,
 // driven through the panels' entry points against the stand-in in a process of its own, at
 // 0 ms and 20 ms latency. Counters give the requests until the panel is painted and until
-// its holidays and absences have arrived.
+// its holidays and absences have arrived, the round trips that lay one after another before
+// the paint, the most requests under way at once and the goal for that latency:
+// 1.2 × round trips × latency + 50 ms. The exchanges of the last run are listed on standard
+// error.
 
+#include "api/qv_api_client.h"
 #include "api/qv_exception.h"
 #include "config/memory_secure_store.h"
 #include "config/settings_controller.h"
 #include "config/settings_store.h"
 #include "paint_watch.h"
 #include "punch_test_support.h"
+#include "round_trip_log.h"
 #include "services/loading_monitor.h"
 #include "services/punch_service.h"
 #include "services/terminal_services.h"
@@ -27,6 +32,8 @@
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -102,10 +109,11 @@ QCoro::Task<void> openWeek(PanelBench *bench)
         bench->window.get(), *bench->services, *bench->employee, benchNow(), week, {});
 }
 
-/// Runs the event loop until `ready` holds and the widget of that name has been painted
-/// since; false on timeout.
+/// Runs the event loop until `ready` holds, calls `onReady`, and runs it on until the widget
+/// of that name has been painted since; false on timeout.
 template <typename Panel, typename Ready>
-bool waitForPaintedPanel(QWidget *window, const QString &name, Ready ready)
+bool waitForPaintedPanel(
+    QWidget *window, const QString &name, Ready ready, const std::function<void()> &onReady)
 {
     Panel *panel = nullptr;
     const bool found = QTest::qWaitFor(
@@ -116,6 +124,7 @@ bool waitForPaintedPanel(QWidget *window, const QString &name, Ready ready)
         30000);
     if (!found)
         return false;
+    onReady();
     PaintWatch watch(panel);
     return watch.wait(10000);
 }
@@ -134,14 +143,24 @@ void tapToPaintedPanel(benchmark::State &state, QCoro::Task<void> (*open)(PanelB
     PanelBench bench;
     if (!bench.start(state, int(state.range(0))))
         return;
+    RoundTripLog exchanges(&bench.services->api());
     int painted = 0;
     int complete = 0;
+    int roundTrips = 0;
+    int inFlight = 0;
+    QString chain;
+    QStringList arrived;
     for (auto _ : state) {
         const int before = bench.sim.requestCount();
+        exchanges.clear();
         QElapsedTimer timer;
         timer.start();
         QCoro::Task<void> shown = open(&bench);
-        const bool ok = waitForPaintedPanel<Panel>(bench.window.get(), name, ready);
+        // The round trips that the content waited for: those ended when it is there.
+        const bool ok = waitForPaintedPanel<Panel>(bench.window.get(), name, ready, [&] {
+            roundTrips = exchanges.roundTrips();
+            chain = exchanges.describe();
+        });
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         painted = bench.sim.requestCount() - before;
         if (!ok || !bench.finish(std::move(shown))) {
@@ -149,9 +168,17 @@ void tapToPaintedPanel(benchmark::State &state, QCoro::Task<void> (*open)(PanelB
             return;
         }
         complete = bench.sim.requestCount() - before;
+        inFlight = exchanges.mostInFlight();
+        arrived = bench.sim.requestLines(before);
     }
     state.counters["requests_painted"] = painted;
     state.counters["requests_complete"] = complete;
+    state.counters["round_trips_painted"] = roundTrips;
+    state.counters["most_in_flight"] = inFlight;
+    state.counters["goal_ms"] = 1.2 * roundTrips * double(state.range(0)) + 50;
+    std::fprintf(stderr, "%s at %d ms, shown after:\n%s  arrived at the stand-in:\n    %s\n",
+        qPrintable(name), int(state.range(0)), qPrintable(chain),
+        qPrintable(arrived.join(QStringLiteral("\n    "))));
 }
 
 void weekTapToPaintedPanel(benchmark::State &state)

@@ -73,11 +73,20 @@ QByteArray SimProcess::readLine(int timeoutMs)
 
 int SimProcess::requestCount() const
 {
+    return int(requestLines(0).size());
+}
+
+QStringList SimProcess::requestLines(int first) const
+{
     QFile log(_dir.filePath(QStringLiteral("requests.log")));
     if (!log.open(QIODevice::ReadOnly))
-        return 0;
-    int count = 0;
-    while (!log.atEnd())
-        count += log.readLine().contains(" -> ") ? 1 : 0;
-    return count;
+        return {};
+    QStringList lines;
+    int number = 0;
+    while (!log.atEnd()) {
+        const QByteArray line = log.readLine().trimmed();
+        if (line.contains(" -> ") && number++ >= first)
+            lines.append(QString::fromUtf8(line));
+    }
+    return lines;
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 /// The stand-in executable in a process of its own with the demo company, whose service
@@ -26,6 +27,9 @@ public:
     QString baseUrl() const { return _baseUrl; }
     /// How many requests the stand-in has answered so far.
     int requestCount() const;
+    /// The stand-in's lines for the requests from number `first` (0-based) on, in the order
+    /// they arrived ("POST /api/jsonrpc WTGetWorktimestampPairs -> 200").
+    QStringList requestLines(int first) const;
 
 private:
     /// The next line of standard output without its line break; empty on timeout.

@@ -108,10 +108,12 @@ void MonthPanelPresenter::_startLoad()
     ++_generation;
     _loading = true;
     _panel->setError(QString());
+    // The requests go out before the empty month is built, so that building it overlaps
+    // with their way to the server and back.
+    DetachedTask::run(_load(_generation));
     _panel->setContent(MonthContent{ _month, std::nullopt, {}, {} });
     _panel->setDetailsLoading(false);
     _update();
-    DetachedTask::run(_load(_generation));
 }
 
 QCoro::Task<void> MonthPanelPresenter::_load(int generation)
@@ -123,10 +125,17 @@ QCoro::Task<void> MonthPanelPresenter::_load(int generation)
         MonthContent content = co_await loadMonth(_services, _employee.userNr(), _month);
         if (self && self->_generation == generation) {
             _loading = false;
+            // The lines are built once, with what is already known of the days: the free
+            // weekend days and the holidays the cache holds.
+            const DayLookupPlan plan
+                = DayLookupPlan::of(content.month, content.month.addMonths(1), content.totals);
+            content.details = plan.withWeekends(_services.timeAccount().cachedHolidays(
+                _employee.userNr(), plan.holidayCheckDays()));
             _panel->setContent(content);
+            _panel->setDetailsLoading(true);
             _update();
             loading.end();
-            co_await _loadDetails(generation);
+            co_await _loadDetails(generation, plan);
             co_return;
         }
     } catch (const QvException &failure) {
@@ -139,26 +148,21 @@ QCoro::Task<void> MonthPanelPresenter::_load(int generation)
     loading.end();
 }
 
-QCoro::Task<void> MonthPanelPresenter::_loadDetails(int generation)
+QCoro::Task<void> MonthPanelPresenter::_loadDetails(int generation, DayLookupPlan plan)
 {
     QPointer<MonthPanelPresenter> self(this);
     TimeAccount &account = _services.timeAccount();
     LoadingMonitor &loading = _services.loading();
     const QString userNr = _employee.userNr();
-    MonthContent content = _panel->content();
-    const QDate from = content.month;
+    const QDate from = _panel->content().month;
     const QDate to = from.addMonths(1);
-    const DayLookupPlan plan = DayLookupPlan::of(from, to, content.totals);
-    content.details = plan.withWeekends(account.cachedHolidays(userNr, plan.holidayCheckDays()));
-    _panel->setContent(content);
-    _panel->setDetailsLoading(true);
 
     loading.begin();
     try {
         const QMap<QDate, DayDetail> details = co_await account.dayDetails(
             userNr, from, to, plan.holidayCheckDays(), plan.missingWeekdays());
         if (self && self->_generation == generation) {
-            content = _panel->content();
+            MonthContent content = _panel->content();
             content.details = plan.withWeekends(details);
             _panel->setContent(content);
         }

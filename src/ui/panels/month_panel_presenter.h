@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/employee.h"
+#include "services/day_lookup_plan.h"
 #include "ui/panels/month_panel.h"
 
 #include <QCoroTask>
@@ -50,7 +51,7 @@ private:
     void _showMonth(QDate month);
     void _startLoad();
     QCoro::Task<void> _load(int generation);
-    QCoro::Task<void> _loadDetails(int generation);
+    QCoro::Task<void> _loadDetails(int generation, DayLookupPlan plan);
     QCoro::Task<void> _confirm();
     void _update();
 

@@ -70,12 +70,12 @@ WeekPanelPresenter::WeekPanelPresenter(WeekPanel *panel, TerminalServices &servi
     , _earliest(_latest.addDays(-7 * qMax(0, earlierWeeks)))
     , _monday(week.monday)
 {
-    panel->setContent(week);
+    const DayLookupPlan plan = _showWeek(std::move(week));
     _updateNavigation();
     connect(panel, &WeekPanel::stepRequested, this, &WeekPanelPresenter::_step);
     connect(panel, &WeekPanel::recalculateRequested, this,
         [this] { DetachedTask::run(_recalculate()); });
-    DetachedTask::run(_loadDetails(_generation));
+    DetachedTask::run(_loadDetails(_generation, plan));
     panel->revealToday();
 }
 
@@ -104,10 +104,10 @@ QCoro::Task<void> WeekPanelPresenter::_stepTo(QDate monday, int generation)
         WeekContent week = co_await loadWeek(_services.timeAccount(), _employee.userNr(), monday);
         if (self && self->_generation == generation) {
             _stepping = false;
-            _panel->setContent(week);
+            const DayLookupPlan plan = _showWeek(std::move(week));
             _panel->setStepping(false);
             _updateNavigation();
-            DetachedTask::run(_loadDetails(generation));
+            DetachedTask::run(_loadDetails(generation, plan));
             _panel->revealToday();
         }
     } catch (const QvException &failure) {
@@ -121,7 +121,19 @@ QCoro::Task<void> WeekPanelPresenter::_stepTo(QDate monday, int generation)
     loading.end();
 }
 
-QCoro::Task<void> WeekPanelPresenter::_loadDetails(int generation)
+DayLookupPlan WeekPanelPresenter::_showWeek(WeekContent week)
+{
+    // The table is built once with what is already known of the days: the free weekend days
+    // and the holidays the cache holds.
+    const DayLookupPlan plan = DayLookupPlan::of(week.monday, week.monday.addDays(7), week.totals);
+    week.details = plan.withWeekends(
+        _services.timeAccount().cachedHolidays(_employee.userNr(), plan.holidayCheckDays()));
+    _panel->setContent(week);
+    _panel->setDetailsLoading(true);
+    return plan;
+}
+
+QCoro::Task<void> WeekPanelPresenter::_loadDetails(int generation, DayLookupPlan plan)
 {
     QPointer<WeekPanelPresenter> self(this);
     TimeAccount &account = _services.timeAccount();
@@ -129,19 +141,14 @@ QCoro::Task<void> WeekPanelPresenter::_loadDetails(int generation)
     const TerminalLog &log = _services.log();
     const QString userNr = _employee.userNr();
     const QString subject = _employee.logLabel();
-    WeekContent week = _panel->content();
-    const QDate from = week.monday;
-    const DayLookupPlan plan = DayLookupPlan::of(from, from.addDays(7), week.totals);
-    week.details = plan.withWeekends(account.cachedHolidays(userNr, plan.holidayCheckDays()));
-    _panel->setContent(week);
-    _panel->setDetailsLoading(true);
+    const QDate from = _panel->content().monday;
 
     loading.begin();
     try {
         const QMap<QDate, DayDetail> details = co_await account.dayDetails(
             userNr, from, from.addDays(7), plan.holidayCheckDays(), plan.missingWeekdays());
         if (self && self->_generation == generation) {
-            week = _panel->content();
+            WeekContent week = _panel->content();
             week.details = plan.withWeekends(details);
             _panel->setContent(week);
             _panel->setDetailsLoading(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/employee.h"
+#include "services/day_lookup_plan.h"
 #include "ui/panels/week_table.h"
 
 #include <QCoroTask>
@@ -52,7 +53,10 @@ public:
 private:
     void _step(int weeks);
     QCoro::Task<void> _stepTo(QDate monday, int generation);
-    QCoro::Task<void> _loadDetails(int generation);
+    /// Shows the week with the details already known and the loading hint; the plan says
+    /// what is still to be asked.
+    DayLookupPlan _showWeek(WeekContent week);
+    QCoro::Task<void> _loadDetails(int generation, DayLookupPlan plan);
     QCoro::Task<void> _recalculate();
     void _updateNavigation();
 

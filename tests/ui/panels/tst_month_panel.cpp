@@ -39,6 +39,7 @@ private Q_SLOTS:
     void cleanup();
 
     void currentMonthWithHolidayAndAbsence();
+    void totalsAndApprovalAreAskedTogether();
     void confirmingAPastMonthShowsItWaitingForApproval();
     void cancellingTheConfirmationMakesNoRequest();
     void approvedAndWaitingMonthsOfferNoConfirmation();
@@ -136,6 +137,26 @@ void TestMonthPanel::currentMonthWithHolidayAndAbsence()
     QVERIFY(!_host->find<QWidget>(QStringLiteral("monthForwardButton"))->isEnabled());
     QVERIFY(_host->find<QWidget>(QStringLiteral("monthBackButton"))->isEnabled());
     QVERIFY(_host->find<QWidget>(QStringLiteral("sumActual")));
+}
+
+void TestMonthPanel::totalsAndApprovalAreAskedTogether()
+{
+    // Both answers are held back: the second request must reach the server while the first
+    // still waits for its answer, so that the month costs one round trip.
+    _host->server().script(kTotals, SimScript::delayed(3s).once());
+    _host->server().script(kApproval, SimScript::delayed(3s).once());
+    _shown.emplace(MonthPanelPresenter::show(
+        _host->window(), _host->services(), _host->employee(), midApril()));
+    QVERIFY(QTest::qWaitFor(
+        [this] {
+            return !_host->server().requestsFor(kTotals).isEmpty()
+                && !_host->server().requestsFor(kApproval).isEmpty();
+        },
+        2500));
+    QVERIFY(panel() && !panel()->content().approval);
+    QVERIFY(waitUntilIdle());
+    QCOMPARE(text(QStringLiteral("approvalStateLabel")),
+        monthApprovalStateLabel(MonthApprovalState::notSubmitted));
 }
 
 void TestMonthPanel::confirmingAPastMonthShowsItWaitingForApproval()

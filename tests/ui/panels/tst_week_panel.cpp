@@ -48,6 +48,7 @@ private Q_SLOTS:
     void cleanup();
 
     void currentWeekWithHolidayFreeDaysAndTwoWeeksBack();
+    void pairsAndTotalsAreAskedTogether();
     void lateAnswerOfAnOlderStepIsDropped();
     void recalculationAsksEveryDayAndReloadsTheTotals();
     void failedStepShowsTheServerText();
@@ -146,6 +147,24 @@ void TestWeekPanel::currentWeekWithHolidayFreeDaysAndTwoWeeksBack()
     QTest::mouseClick(forward, Qt::LeftButton);
     QVERIFY(waitUntilIdle());
     QCOMPARE(range->text(), QStringLiteral("30.03.2026 – 05.04.2026"));
+}
+
+void TestWeekPanel::pairsAndTotalsAreAskedTogether()
+{
+    // Both answers are held back: the second request must reach the server while the first
+    // still waits for its answer, so that the week costs one round trip.
+    _host->server().script(kPairs, SimScript::delayed(3s).once());
+    _host->server().script(kTotals, SimScript::delayed(3s).once());
+    QCoro::Task<WeekContent> week
+        = WeekPanelPresenter::loadCurrent(_host->services(), _host->employee(), afterEaster());
+    QVERIFY(QTest::qWaitFor(
+        [this] {
+            return !_host->server().requestsFor(kPairs).isEmpty()
+                && !_host->server().requestsFor(kTotals).isEmpty();
+        },
+        2500));
+    QVERIFY(!week.isReady());
+    QCOMPARE(blockingWait(std::move(week), 10s).monday, QDate(2026, 4, 6));
 }
 
 void TestWeekPanel::lateAnswerOfAnOlderStepIsDropped()
