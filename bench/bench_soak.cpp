@@ -1,7 +1,8 @@
 // Identify-and-book sessions on the terminal screen against the stand-in in its own process,
 // as many as the first argument says (10,000 by default). Prints the terminal's resident
 // memory (also after handing free heap back with malloc_trim, to tell fragmentation from live
-// growth), open descriptors and threads after 100 sessions and every 1,000, and whether
+// growth), the heap in use by malloc's own count, open descriptors and threads after 100
+// sessions and every 1,000, and whether
 // memory stayed within 2 MB of the 100-session figure with descriptors and threads constant.
 
 #include "booking_sessions.h"
@@ -24,11 +25,18 @@ constexpr double kAllowedGrowthKiB = 2048;
 constexpr int kFirstCheckpoint = 100;
 constexpr int kStep = 1000;
 
+// Bytes handed out by malloc and not yet freed: live growth without fragmentation.
+double heapInUseKiB()
+{
+    return double(mallinfo2().uordblks) / 1024;
+}
+
 void print(int sessions, const ProcessFigures &figures, double trimmedKiB, double seconds)
 {
-    std::printf("%6d Sitzungen: VmRSS %8.0f KiB (nach malloc_trim %8.0f KiB), Deskriptoren %3d, "
-                "Threads %3d, nach %7.1f s\n",
-        sessions, figures.residentKiB, trimmedKiB, figures.descriptors, figures.threads, seconds);
+    std::printf("%6d Sitzungen: VmRSS %8.0f KiB (nach malloc_trim %8.0f KiB, Heap belegt %8.0f "
+                "KiB), Deskriptoren %3d, Threads %3d, nach %7.1f s\n",
+        sessions, figures.residentKiB, trimmedKiB, heapInUseKiB(), figures.descriptors,
+        figures.threads, seconds);
     std::fflush(stdout);
 }
 

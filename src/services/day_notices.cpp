@@ -21,13 +21,19 @@ std::optional<bool> truthOf(const QJsonValue &answer)
 
 } // namespace
 
-DayNotices::DayNotices(QvApiClient &client, HolidayCache &holidays)
+DayNotices::DayNotices(QvApiClient &client, HolidayCache &holidays, Clock clock)
     : _client(client)
     , _holidays(holidays)
+    , _clock(std::move(clock))
 { }
 
 QCoro::Task<DayNotice> DayNotices::dayNotice(QString userNr, QDate day)
 {
+    const QDate today = _clock.now().date();
+    if (today != _keptDate) {
+        _kept.clear();
+        _keptDate = today;
+    }
     const QString key = QStringLiteral("%1|%2").arg(userNr, AccountDays::dateParam(day));
     const auto kept = _kept.constFind(key);
     if (kept != _kept.constEnd())

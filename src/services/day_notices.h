@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/day_notice.h"
+#include "util/clock.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -10,12 +11,14 @@
 class HolidayCache;
 class QvApiClient;
 
-/// Loads and keeps the day notices of employees for the life of the terminal screen. Only
-/// notices whose working-day answer is known are kept; the others are asked again.
+/// Loads and keeps the day notices of employees until the clock's date changes. Only notices
+/// whose working-day answer is known are kept; the others are asked again. At the first
+/// notice asked on a new date the kept ones are dropped, so that a terminal running for months
+/// keeps no more than one date's notices.
 class DayNotices
 {
 public:
-    DayNotices(QvApiClient &client, HolidayCache &holidays);
+    DayNotices(QvApiClient &client, HolidayCache &holidays, Clock clock = Clock());
 
     /// The notice of that day; never fails: what the server could not answer stays none.
     QCoro::Task<DayNotice> dayNotice(QString userNr, QDate day);
@@ -23,5 +26,8 @@ public:
 private:
     QvApiClient &_client;
     HolidayCache &_holidays;
+    Clock _clock;
+    /// The clock's date when `_kept` were taken.
+    QDate _keptDate;
     QHash<QString, DayNotice> _kept;
 };

@@ -27,14 +27,16 @@ OrderedJsonObject dayParams(const QString &userNr, QDate day)
 
 } // namespace
 
-HolidayCache::HolidayCache(QvApiClient &client)
+HolidayCache::HolidayCache(QvApiClient &client, Clock clock)
     : _client(client)
+    , _clock(std::move(clock))
 { }
 
 HolidayCache::~HolidayCache() = default;
 
 QCoro::Task<std::optional<Holiday>> HolidayCache::lookup(QString userNr, QDate day)
 {
+    _forgetOtherDates();
     const QString key = keyOf(userNr, day);
     const auto result = _results.constFind(key);
     if (result != _results.constEnd())
@@ -69,7 +71,18 @@ QCoro::Task<QMap<QDate, Holiday>> HolidayCache::lookupAll(QString userNr, QList<
 
 std::optional<Holiday> HolidayCache::known(const QString &userNr, QDate day) const
 {
+    if (_clock.now().date() != _resultsDate)
+        return std::nullopt;
     return _results.value(keyOf(userNr, day));
+}
+
+void HolidayCache::_forgetOtherDates()
+{
+    const QDate today = _clock.now().date();
+    if (today == _resultsDate)
+        return;
+    _results.clear();
+    _resultsDate = today;
 }
 
 QCoro::Task<std::optional<Holiday>> HolidayCache::_fetchHoliday(QString userNr, QDate day)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/holiday.h"
+#include "util/clock.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -15,17 +16,18 @@
 class HolidayLookup;
 class QvApiClient;
 
-/// Which days are public holidays for an employee, asked once per day for the life of the
-/// terminal screen. An answer either way is kept (a day that is no holiday is never asked
-/// again); a failed question keeps nothing, so the next lookup asks again. Lookups of the
-/// same day that overlap share one question to the server.
+/// Which days are public holidays for an employee, asked once per day until the clock's date
+/// changes. An answer either way is kept (a day that is no holiday is not asked again that
+/// day); a failed question keeps nothing, so the next lookup asks again. Lookups of the same
+/// day that overlap share one question to the server.
 ///
-/// The cache has no expiry and no size limit: the calendar of a year does not change while
-/// the terminal runs, and it holds at most a few hundred days per employee.
+/// At the first lookup on a new date every kept answer is dropped: a terminal on the wall for
+/// months would otherwise keep every day any employee ever looked at, and a day's lookups are
+/// few (today's notice, the week or month a panel shows).
 class HolidayCache
 {
 public:
-    explicit HolidayCache(QvApiClient &client);
+    explicit HolidayCache(QvApiClient &client, Clock clock = Clock());
     ~HolidayCache();
 
     /// The holiday on that day, none when it is none. Throws QvException when the server
@@ -39,11 +41,16 @@ public:
     std::optional<Holiday> known(const QString &userNr, QDate day) const;
 
 private:
+    /// Drops the kept answers once the clock shows another date than when they were taken.
+    void _forgetOtherDates();
     /// `WTHolidayCalendarCheckIsHoliday`, then the name and whether it is a half holiday.
     QCoro::Task<std::optional<Holiday>> _fetchHoliday(QString userNr, QDate day);
     QCoro::Task<std::optional<Holiday>> _awaitShared(std::shared_ptr<HolidayLookup> pending);
 
     QvApiClient &_client;
+    Clock _clock;
+    /// The clock's date when `_results` were taken.
+    QDate _resultsDate;
     QHash<QString, std::optional<Holiday>> _results;
     QHash<QString, std::shared_ptr<HolidayLookup>> _inFlight;
 };

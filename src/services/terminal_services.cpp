@@ -48,10 +48,10 @@ TerminalServices::TerminalServices(SettingsController &settings, Options options
     };
     _api = std::make_unique<QvApiClient>(source, std::move(client));
     _punch = std::make_unique<PunchService>(*_api, source, _options.clock);
-    _holidays = std::make_unique<HolidayCache>(*_api);
+    _holidays = std::make_unique<HolidayCache>(*_api, _options.clock);
     _timeAccount = std::make_unique<TimeAccount>(*_api, *_holidays);
     _corrections = std::make_unique<Corrections>(*_api, source, _options.clock);
-    _dayNotices = std::make_unique<DayNotices>(*_api, *_holidays);
+    _dayNotices = std::make_unique<DayNotices>(*_api, *_holidays, _options.clock);
     _photoCache = std::make_unique<PhotoCache>(
         AppPaths::defaultPhotoCacheDirectory(), PhotoCache::defaultMaximumAge, _options.clock);
     _photos = std::make_unique<EmployeePhotoService>(*_api, *_photoCache);

@@ -10,9 +10,11 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <chrono>
 #include <memory>
 
 using namespace PunchTestSupport;
+using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(std::optional<bool>)
 Q_DECLARE_METATYPE(std::optional<Holiday>)
@@ -39,6 +41,7 @@ private Q_SLOTS:
     void texts();
     void failedHolidayRuleQuestionKeepsTheHoliday();
     void unknownWorkdayIsAskedAgain();
+    void answersAreKeptUntilTheDateChanges();
     void holidaysOfTheDemoCompany();
 
 private:
@@ -161,6 +164,38 @@ void TestDayNotices::unknownWorkdayIsAskedAgain()
     blockingWait(_notices->dayNotice(kUserNr, day));
     QCOMPARE(_server->requestsFor(kIsWorkday).size(), 3);
     QCOMPARE(_server->requestsFor(QStringLiteral("WTHolidayCalendarCheckIsHoliday")).size(), 1);
+}
+
+void TestDayNotices::answersAreKeptUntilTheDateChanges()
+{
+    const QString isHoliday = QStringLiteral("WTHolidayCalendarCheckIsHoliday");
+    answer(*_server, isHoliday, true);
+    answer(
+        *_server, QStringLiteral("WTHolidayCalendarGetHolidayname"), QStringLiteral("Ostermontag"));
+    answer(*_server, QStringLiteral("WTHolidayCalendarGetHalfday"), false);
+    answer(*_server, kIsWorkday, false);
+    answer(*_server, kCanWork, true);
+    ManualClock clock(QDateTime(QDate(2024, 4, 1), QTime(23, 59), QTimeZone("Europe/Berlin")));
+    HolidayCache holidays(*_client, clock.clock());
+    DayNotices notices(*_client, holidays, clock.clock());
+    const QDate easter(2024, 4, 1);
+    const QString text = QStringLiteral("01.04.2024 ist ein Feiertag: Ostermontag.");
+
+    QCOMPARE(blockingWait(notices.dayNotice(kUserNr, easter)).forDate(easter), std::optional(text));
+    QCOMPARE(blockingWait(notices.dayNotice(kUserNr, easter)).forDate(easter), std::optional(text));
+    QCOMPARE(_server->requestsFor(kIsWorkday).size(), 1);
+    QCOMPARE(_server->requestsFor(isHoliday).size(), 1);
+    QVERIFY(holidays.known(kUserNr, easter));
+
+    // Past midnight the answers of the day before are gone, also for that same day.
+    clock.advance(2min);
+    QCOMPARE(holidays.known(kUserNr, easter), std::nullopt);
+    QCOMPARE(blockingWait(notices.dayNotice(kUserNr, easter)).forDate(easter), std::optional(text));
+    QCOMPARE(_server->requestsFor(kIsWorkday).size(), 2);
+    QCOMPARE(_server->requestsFor(isHoliday).size(), 2);
+    QVERIFY(holidays.known(kUserNr, easter));
+    blockingWait(notices.dayNotice(kUserNr, easter));
+    QCOMPARE(_server->requestsFor(kIsWorkday).size(), 2);
 }
 
 void TestDayNotices::holidaysOfTheDemoCompany()

@@ -1,6 +1,7 @@
 #include "ui/session/terminal_session.h"
 
 #include "api/qv_exception.h"
+#include "platform/free_heap.h"
 #include "services/loading_monitor.h"
 #include "services/operation_counters.h"
 #include "services/sound_service.h"
@@ -390,6 +391,9 @@ void TerminalSession::resetSession()
     _busy = false;
     _pendingButton.reset();
     setFeedback(std::nullopt);
+    // The employee's answers are gone and the terminal waits: a good moment to give their heap
+    // back.
+    returnFreeHeap();
 }
 
 void TerminalSession::touch()
