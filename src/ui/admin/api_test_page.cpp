@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <qcorosignal.h>
 
+#include <utility>
+
 namespace {
 
 constexpr int contentWidth = 820;
@@ -127,6 +129,13 @@ ApiTestPage::ApiTestPage(SelfTestServices services, QWidget *parent)
     _list->addStretch(1);
     _scroll->setWidget(listWidget);
     layout->addWidget(_scroll, 1);
+    // What was just added lengthens the list only once it is laid out: the end it scrolls to
+    // is taken then.
+    connect(_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (std::exchange(_followEnd, false)) {
+            _scrollToEnd();
+        }
+    });
 
     _snack = new QLabel(QStringLiteral("Prüfbericht in die Zwischenablage kopiert."), this);
     _snack->setObjectName(QStringLiteral("apiTestSnackLabel"));
@@ -227,7 +236,7 @@ void ApiTestPage::_stepFinished(const ApiCheckResult &result)
 {
     _append(result);
     _refreshHeader();
-    _scrollToEnd();
+    _followToEnd();
 }
 
 void ApiTestPage::_runFinished()
@@ -239,7 +248,7 @@ void ApiTestPage::_runFinished()
     _list->insertWidget(_list->count() - 1, card);
     _summary = card;
     _refreshHeader();
-    _scrollToEnd();
+    _followToEnd();
 }
 
 void ApiTestPage::_runFailed(const QString &error)
@@ -307,14 +316,18 @@ void ApiTestPage::_refreshHeader()
                                      (failed ? palette.danger() : palette.accent()).name()));
 }
 
+void ApiTestPage::_followToEnd()
+{
+    _followEnd = true;
+    _scrollToEnd();
+}
+
 void ApiTestPage::_scrollToEnd()
 {
-    QTimer::singleShot(0, this, [this] {
-        QScrollBar *bar = _scroll->verticalScrollBar();
-        auto *animation = new QPropertyAnimation(bar, "value", this);
-        animation->setDuration(200);
-        animation->setEasingCurve(QEasingCurve::OutCubic);
-        animation->setEndValue(bar->maximum());
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    });
+    QScrollBar *bar = _scroll->verticalScrollBar();
+    auto *animation = new QPropertyAnimation(bar, "value", this);
+    animation->setDuration(200);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setEndValue(bar->maximum());
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -67,6 +67,8 @@ private:
     void _runFailed(const QString &error);
     void _append(const ApiCheckResult &result);
     void _refreshHeader();
+    /// Scrolls to the end now and once more when what was just added has lengthened the list.
+    void _followToEnd();
     void _scrollToEnd();
 
     SelfTestServices _services;
@@ -74,6 +76,7 @@ private:
     std::optional<Step> _step;
     bool _running = false;
     bool _writing = true;
+    bool _followEnd = false;
     QPointer<ApiSelfTest> _runner;
 
     QPushButton *_refreshButton;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegion>
 #include <QTest>
 #include <QTimeZone>
 
@@ -135,7 +136,11 @@ void TestApiTestPage::summaryCardAndCopy()
         QStringLiteral("Hinweise: Nicht prüfbare Rechte"));
 
     QGuiApplication::clipboard()->clear();
-    QTest::mouseClick(child<QPushButton>(*page, "apiSummaryCopyButton"), Qt::LeftButton);
+    // The card has just been added below the results: the click reaches the button only once
+    // it is laid out and scrolled into view.
+    auto *copy = child<QPushButton>(*page, "apiSummaryCopyButton");
+    QTRY_VERIFY(copy->visibleRegion() == QRegion(copy->rect()));
+    QTest::mouseClick(copy, Qt::LeftButton);
     const QStringList copied = QGuiApplication::clipboard()->text().split('\n');
     QStringList expected = SelfTestReport::asText(page->results()).split('\n');
     QVERIFY(copied.size() > 3);
