@@ -27,7 +27,7 @@ import time
 import urllib.error
 
 from offline_punch import (STAFF_NUMBER, ZONE, Display, Failure, Processes, StandIn, Terminal,
-                           log)
+                           keep_evidence, log)
 
 # The keys of 4, 7 and 1 on the top row, by what they produce on AZERTY without Shift.
 AZERTY_4711 = ["apostrophe", "egrave", "ampersand", "ampersand"]
@@ -218,14 +218,8 @@ class Scenario:
               f"{statistics.median(answers):.1f} ms", flush=True)
 
     def keep_evidence(self, artifacts):
-        os.makedirs(artifacts, exist_ok=True)
-        try:
-            self.display.screenshot(os.path.join(artifacts, "e2e-ausweis-fehler.png"))
-        except (OSError, subprocess.SubprocessError) as error:
-            log(f"Kein Bildschirmfoto: {error}")
-        for source in (self.terminal.log_file, self.terminal.output):
-            if os.path.exists(source):
-                shutil.copy(source, artifacts)
+        keep_evidence(self.display, artifacts, "e2e-ausweis-fehler.png",
+                      (self.terminal.log_file, self.terminal.output))
 
 
 def main():

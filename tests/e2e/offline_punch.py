@@ -264,13 +264,19 @@ class Terminal:
             self._process = self._processes.start(
                 "qvdazevodiro", [self.executable, "--profile", self.profile],
                 env=env or self._display.environment(), stdout=output, stderr=subprocess.STDOUT)
-        window = wait_until(f"sichtbares Fenster \"{WINDOW_TITLE}\"", self.main_window, 60)
+        window = wait_until(f"sichtbares Fenster \"{WINDOW_TITLE}\"", self._window_while_running,
+                            60)
         self.wait_for_line("Terminal gestartet")
         # Without a window manager nothing activates the window, and Qt hands keys only to
         # an active one; a tap into the empty corner of the header activates it, as a touch on
         # the screen would.
         self._display.xdotool("mousemove", "--window", window, "4", "4", "click", "1")
         log(f"Terminal läuft, Fenster {window}")
+
+    def _window_while_running(self):
+        if self._process.poll() is not None:
+            raise Failure(f"Das Terminal endete mit {self._process.returncode} vor seinem Fenster")
+        return self.main_window()
 
     def main_window(self):
         # xdotool's name search misses titles with characters beyond Latin-1, so the
@@ -322,8 +328,13 @@ class Terminal:
         return wait_until(f"Protokollzeile \"{text}\"", found, 60, poll)
 
 
+# Lines of each kept file printed with a failure, for a run whose artifacts are gone.
+EVIDENCE_LINES = 40
+
+
 def keep_evidence(display, artifacts, screenshot, sources):
-    """A screenshot and copies of the given files, for a failed run."""
+    """A screenshot and copies of the given files, for a failed run; the files' last lines
+    also go to the output."""
     os.makedirs(artifacts, exist_ok=True)
     try:
         display.screenshot(os.path.join(artifacts, screenshot))
@@ -332,6 +343,13 @@ def keep_evidence(display, artifacts, screenshot, sources):
     for source in sources:
         if os.path.exists(source):
             shutil.copy(source, artifacts)
+            with open(source, "rb") as file:
+                tail = file.read().decode("utf-8", errors="replace").splitlines()
+            log(f"Ende von {os.path.basename(source)}:")
+            for line in tail[-EVIDENCE_LINES:]:
+                print(f"    {line}", flush=True)
+        else:
+            log(f"{os.path.basename(source)} gibt es nicht")
     log(f"Bildschirmfoto und Protokolle in {artifacts}")
 
 
