@@ -264,8 +264,12 @@ class Terminal:
             self._process = self._processes.start(
                 "qvdazevodiro", [self.executable, "--profile", self.profile],
                 env=env or self._display.environment(), stdout=output, stderr=subprocess.STDOUT)
-        window = wait_until(f"sichtbares Fenster \"{WINDOW_TITLE}\"", self._window_while_running,
-                            60)
+        try:
+            window = wait_until(f"sichtbares Fenster \"{WINDOW_TITLE}\"",
+                                self._window_while_running, 60)
+        except Failure:
+            self._print_stacks()
+            raise
         self.wait_for_line("Terminal gestartet")
         # Without a window manager nothing activates the window, and Qt hands keys only to
         # an active one; a tap into the empty corner of the header activates it, as a touch on
@@ -277,6 +281,18 @@ class Terminal:
         if self._process.poll() is not None:
             raise Failure(f"Das Terminal endete mit {self._process.returncode} vor seinem Fenster")
         return self.main_window()
+
+    def _print_stacks(self):
+        """Where each thread of a terminal that runs without its window stands, if gdb can
+        attach to it here."""
+        if self._process.poll() is not None or not shutil.which("gdb"):
+            return
+        result = subprocess.run(["gdb", "-p", str(self._process.pid), "-batch", "-nx",
+                                 "-ex", "thread apply all bt 30"],
+                                capture_output=True, text=True, timeout=120, check=False)
+        log("Stapel des laufenden Terminals:")
+        for line in (result.stdout + result.stderr).splitlines():
+            print(f"    {line}", flush=True)
 
     def main_window(self):
         # xdotool's name search misses titles with characters beyond Latin-1, so the
