@@ -21,6 +21,8 @@ public:
     /// The absence type, "Abwesend" when the server names none.
     QString label() const;
 
+    bool operator==(const AbsenceDay &) const = default;
+
 private:
     AbsenceDay() = default;
 

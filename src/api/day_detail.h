@@ -23,6 +23,8 @@ public:
     /// The absence, else the holiday, else "frei" on a day off; "" when nothing is known.
     QString label() const;
 
+    bool operator==(const DayDetail &) const = default;
+
 private:
     QString _holidayName;
     std::optional<AbsenceDay> _absence;

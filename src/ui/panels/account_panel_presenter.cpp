@@ -28,7 +28,7 @@ QCoro::Task<AccountFacts> AccountPanelPresenter::load(TerminalServices &services
 QCoro::Task<void> AccountPanelPresenter::show(
     QWidget *dialogParent, AccountFacts facts, QString workplaceName)
 {
-    auto *panel
-        = new AccountPanel(facts.status, facts.unaccountedHours, workplaceName, dialogParent);
-    co_await TerminalPanelFrame::show(dialogParent, panel, true, title());
+    co_await TerminalPanelFrame::show(dialogParent, true, title(), [&](QWidget *parent) {
+        return new AccountPanel(facts.status, facts.unaccountedHours, workplaceName, parent);
+    });
 }

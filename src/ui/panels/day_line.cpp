@@ -6,6 +6,7 @@
 #include "ui/panels/warning_mark.h"
 #include "ui/theme/screen_metrics.h"
 #include "ui/theme/terminal_palette.h"
+#include "ui/widgets/ink_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,8 @@ QString DayLine::balanceText(QDate day, QDate today, const std::optional<Worktim
 DayLine::DayLine(QDate day, QDate today, const std::optional<WorktimeTotal> &total,
     const std::optional<DayDetail> &detail, QWidget *parent)
     : PanelRow(parent)
+    , _day(day)
+    , _today(today)
 {
     setObjectName(QStringLiteral("dayLine%1").arg(day.day()));
     const TerminalPalette palette = TerminalPalette::of(parent);
@@ -45,25 +48,41 @@ DayLine::DayLine(QDate day, QDate today, const std::optional<WorktimeTotal> &tot
     dayCell->setObjectName(QStringLiteral("dayLabel"));
     dayCell->setFixedWidth(phone ? 96 : 150);
     row->addWidget(dayCell);
-    row->addWidget(new WarningMark(total, phone, this));
+    _warning = new WarningMark(std::nullopt, phone, this);
+    row->addWidget(_warning);
 
-    const DayReason reason = DayReason::of(detail, total);
-    QLabel *reasonCell = PanelParts::label(reason.text(),
-        reason.isNoteworthy() ? palette.warning() : palette.textMuted(), 0, QFont::Normal, this);
-    reasonCell->setObjectName(QStringLiteral("reasonLabel"));
-    row->addWidget(reasonCell, 1);
+    _reason = PanelParts::label(QString(), palette.textMuted(), 0, QFont::Normal, this);
+    _reason->setObjectName(QStringLiteral("reasonLabel"));
+    row->addWidget(_reason, 1);
 
     const int width = phone ? 58 : 82;
-    row->addWidget(
-        PanelParts::numberCell(PanelParts::hoursCell(total, total ? total->actualHours() : 0),
-            palette.text(), QFont::Bold, width, QStringLiteral("actualCell"), this));
-    if (!phone)
-        row->addWidget(
-            PanelParts::numberCell(PanelParts::hoursCell(total, total ? total->targetHours() : 0),
-                palette.text(), QFont::Normal, width, QStringLiteral("dueCell"), this));
+    _actual = PanelParts::numberCell(
+        QString(), palette.text(), QFont::Bold, width, QStringLiteral("actualCell"), this);
+    row->addWidget(_actual);
+    if (!phone) {
+        _due = PanelParts::numberCell(
+            QString(), palette.text(), QFont::Normal, width, QStringLiteral("dueCell"), this);
+        row->addWidget(_due);
+    }
+    _balance = PanelParts::numberCell(QString(), palette.textMuted(), QFont::DemiBold, width,
+        QStringLiteral("balanceCell"), this);
+    row->addWidget(_balance);
+    setFacts(total, detail);
+}
+
+void DayLine::setFacts(
+    const std::optional<WorktimeTotal> &total, const std::optional<DayDetail> &detail)
+{
+    const TerminalPalette palette = TerminalPalette::of(this);
+    _warning->setTotal(total);
+    const DayReason reason = DayReason::of(detail, total);
+    _reason->setText(reason.text());
+    _reason->setInk(reason.isNoteworthy() ? palette.warning() : palette.textMuted());
+    _actual->setText(PanelParts::hoursCell(total, total ? total->actualHours() : 0));
+    if (_due)
+        _due->setText(PanelParts::hoursCell(total, total ? total->targetHours() : 0));
     const std::optional<double> balance
         = total ? std::optional<double>(total->overtimeHours()) : std::nullopt;
-    row->addWidget(PanelParts::numberCell(balanceText(day, today, total),
-        PanelParts::balanceColour(this, balance), QFont::DemiBold, width,
-        QStringLiteral("balanceCell"), this));
+    _balance->setText(balanceText(_day, _today, total));
+    _balance->setInk(PanelParts::balanceColour(this, balance));
 }

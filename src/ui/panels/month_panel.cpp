@@ -23,11 +23,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 MonthPanel::MonthPanel(QDate today, QDate earliest, QDate latest, QWidget *parent)
     : QWidget(parent)
@@ -128,11 +128,10 @@ MonthPanel::MonthPanel(QDate today, QDate earliest, QDate latest, QWidget *paren
 
 void MonthPanel::setContent(const MonthContent &content)
 {
-    const bool sameMonth = content.month == _content.month;
     _content = content;
     _title->setText(
         QStringLiteral("%1 %2").arg(monthName(content.month.month())).arg(content.month.year()));
-    _rebuild(sameMonth);
+    _rebuild();
 }
 
 void MonthPanel::setLoading(bool loading)
@@ -150,7 +149,7 @@ void MonthPanel::setConfirming(bool confirming)
     if (_confirming == confirming)
         return;
     _confirming = confirming;
-    _rebuild(true);
+    _rebuild();
 }
 
 void MonthPanel::setCanConfirm(bool canConfirm)
@@ -158,7 +157,7 @@ void MonthPanel::setCanConfirm(bool canConfirm)
     if (_canConfirm == canConfirm)
         return;
     _canConfirm = canConfirm;
-    _rebuild(true);
+    _rebuild();
 }
 
 void MonthPanel::setError(const QString &message)
@@ -198,7 +197,7 @@ QCoro::Task<void> MonthPanel::_pick()
         Q_EMIT monthRequested(*chosen);
 }
 
-void MonthPanel::_rebuild(bool keepPosition)
+void MonthPanel::_rebuild()
 {
     const TerminalPalette palette = TerminalPalette::of(this);
     const bool phone = ScreenMetrics::isPhone(this);
@@ -233,25 +232,44 @@ void MonthPanel::_rebuild(bool keepPosition)
         new MonthSums(HourSums::ofMonth(_content.approval, _content.totals), _summary));
     _top->addWidget(_summary);
 
-    auto *body = new QWidget;
-    auto *rows = new QVBoxLayout(body);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    const int days = _content.month.isValid() ? _content.month.daysInMonth() : 0;
-    for (int number = 1; number <= days; ++number) {
-        const QDate day(_content.month.year(), _content.month.month(), number);
+    _updateLines();
+}
+
+void MonthPanel::_updateLines()
+{
+    const auto factsOf = [this](QDate day) {
         std::optional<WorktimeTotal> total;
         std::optional<DayDetail> detail;
         if (const auto found = _content.totals.find(day); found != _content.totals.end())
             total = *found;
         if (const auto found = _content.details.find(day); found != _content.details.end())
             detail = *found;
-        rows->addWidget(new DayLine(day, _today, total, detail, body));
+        return std::pair(total, detail);
+    };
+    // The lines of the month shown take what has arrived in the cells they have, which
+    // keeps their scroll position too.
+    if (_linesMonth == _content.month && _lines->widget()) {
+        for (DayLine *line : std::as_const(_dayLines)) {
+            const auto [total, detail] = factsOf(line->day());
+            line->setFacts(total, detail);
+        }
+        return;
+    }
+    _linesMonth = _content.month;
+    _dayLines.clear();
+    // Built where it is shown: moved there afterwards, every line would be styled again.
+    auto *body = new QWidget(_lines->viewport());
+    auto *rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    const int days = _content.month.isValid() ? _content.month.daysInMonth() : 0;
+    for (int number = 1; number <= days; ++number) {
+        const QDate day(_content.month.year(), _content.month.month(), number);
+        const auto [total, detail] = factsOf(day);
+        auto *line = new DayLine(day, _today, total, detail, body);
+        rows->addWidget(line);
+        _dayLines.append(line);
     }
     rows->addStretch(1);
-    const int position = keepPosition ? _lines->verticalScrollBar()->value() : 0;
     _lines->setWidget(body);
-    // The new lines are laid out on the next turn; only then can the old position be reached.
-    QTimer::singleShot(
-        0, body, [this, position] { _lines->verticalScrollBar()->setValue(position); });
 }

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class DayLine;
 class DetailLoadingHint;
 class QLabel;
 class QProgressBar;
@@ -64,8 +65,9 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> _pick();
-    /// Keeps the lines' scroll position while the same month is shown again.
-    void _rebuild(bool keepPosition);
+    /// The banner, the sums and the lines of what the panel holds now.
+    void _rebuild();
+    void _updateLines();
 
     QDate _today;
     QDate _earliest;
@@ -86,4 +88,7 @@ private:
     QWidget *_summary = nullptr;
     QProgressBar *_progress;
     QScrollArea *_lines;
+    /// The month that the lines are built for.
+    QDate _linesMonth;
+    QList<DayLine *> _dayLines;
 };

@@ -24,11 +24,12 @@ QCoro::Task<void> MonthPanelPresenter::show(QWidget *dialogParent, TerminalServi
     Employee employee, QDateTime now, int earlierMonths)
 {
     const QDate latest = firstOfMonth(now.date());
-    // Made in the dialog's parent so that it finds the theme's palette while it is built.
-    auto *panel = new MonthPanel(
-        now.date(), latest.addMonths(-qMax(0, earlierMonths)), latest, dialogParent);
-    new MonthPanelPresenter(panel, services, employee, now, earlierMonths);
-    co_await TerminalPanelFrame::show(dialogParent, panel, false, title());
+    co_await TerminalPanelFrame::show(dialogParent, false, title(), [&](QWidget *parent) {
+        auto *panel
+            = new MonthPanel(now.date(), latest.addMonths(-qMax(0, earlierMonths)), latest, parent);
+        new MonthPanelPresenter(panel, services, employee, now, earlierMonths);
+        return panel;
+    });
 }
 
 QCoro::Task<MonthContent> MonthPanelPresenter::loadMonth(

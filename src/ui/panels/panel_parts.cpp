@@ -3,6 +3,7 @@
 #include "format/display_formats.h"
 #include "ui/panels/enter_clicks.h"
 #include "ui/theme/terminal_palette.h"
+#include "ui/widgets/ink_label.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/terminal_icon.h"
 
@@ -92,24 +93,22 @@ QToolButton *arrowButton(const QString &icon, const QString &tooltip, const QStr
     return button;
 }
 
-QLabel *label(
+InkLabel *label(
     const QString &text, const QColor &colour, int pointSize, QFont::Weight weight, QWidget *parent)
 {
-    auto *line = new QLabel(text, parent);
+    auto *line = new InkLabel(text, colour, parent);
     QFont font = line->font();
     if (pointSize > 0)
         font.setPointSize(pointSize);
     font.setWeight(weight);
     line->setFont(font);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-    line->setProperty("textColour", colour);
     return line;
 }
 
-QLabel *numberCell(const QString &text, const QColor &colour, QFont::Weight weight, int width,
+InkLabel *numberCell(const QString &text, const QColor &colour, QFont::Weight weight, int width,
     const QString &objectName, QWidget *parent)
 {
-    QLabel *cell = label(text, colour, 0, weight, parent);
+    InkLabel *cell = label(text, colour, 0, weight, parent);
     cell->setObjectName(objectName);
     cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cell->setFixedWidth(width);

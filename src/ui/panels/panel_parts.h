@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/worktime_total.h"
+#include "ui/widgets/ink_label.h"
 
 #include <QColor>
 #include <QFont>
@@ -40,10 +41,10 @@ constexpr int touchSize = 44;
 QToolButton *arrowButton(const QString &icon, const QString &tooltip, const QString &objectName,
     int iconSize, QWidget *parent);
 /// A label in that colour, optionally bold or semi-bold, at a point size (0 keeps the size).
-QLabel *label(const QString &text, const QColor &colour, int pointSize, QFont::Weight weight,
+InkLabel *label(const QString &text, const QColor &colour, int pointSize, QFont::Weight weight,
     QWidget *parent);
 /// A right-aligned figure of a fixed width.
-QLabel *numberCell(const QString &text, const QColor &colour, QFont::Weight weight, int width,
+InkLabel *numberCell(const QString &text, const QColor &colour, QFont::Weight weight, int width,
     const QString &objectName, QWidget *parent);
 /// The text of an hour figure of a day: "" without a total, "–" for 0, else the hours.
 QString hoursCell(const std::optional<WorktimeTotal> &total, double hours);

@@ -5,16 +5,25 @@
 
 WarningMark::WarningMark(const std::optional<WorktimeTotal> &total, bool narrow, QWidget *parent)
     : QLabel(parent)
+    , _size(narrow ? 14 : 18)
 {
     setObjectName(QStringLiteral("warningMark"));
-    const int size = narrow ? 14 : 18;
-    setFixedWidth(size);
-    if (!total || !total->hasWarnings())
+    setFixedWidth(_size);
+    setTotal(total);
+}
+
+void WarningMark::setTotal(const std::optional<WorktimeTotal> &total)
+{
+    if (!total || !total->hasWarnings()) {
+        _critical = false;
+        clear();
+        setToolTip(QString());
         return;
-    const TerminalPalette palette = TerminalPalette::of(parent);
+    }
+    const TerminalPalette palette = TerminalPalette::of(this);
     _critical = total->hasCriticalWarning();
     setPixmap(TerminalIcon::pixmap(
         _critical ? QStringLiteral("error-circle") : QStringLiteral("info-circle"),
-        _critical ? palette.warning() : palette.textMuted(), QSize(size, size)));
+        _critical ? palette.warning() : palette.textMuted(), QSize(_size, _size)));
     setToolTip(total->warningLabels().join(QLatin1Char('\n')));
 }

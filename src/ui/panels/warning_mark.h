@@ -16,8 +16,10 @@ class WarningMark : public QLabel
 public:
     WarningMark(const std::optional<WorktimeTotal> &total, bool narrow, QWidget *parent = nullptr);
 
+    void setTotal(const std::optional<WorktimeTotal> &total);
     bool isCritical() const { return _critical; }
 
 private:
+    int _size;
     bool _critical = false;
 };

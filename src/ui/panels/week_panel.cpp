@@ -54,6 +54,13 @@ void WeekPanel::setContent(const WeekContent &content)
     _rebuildTable();
 }
 
+void WeekPanel::setDetails(const QMap<QDate, DayDetail> &details)
+{
+    _content.details = details;
+    if (_table)
+        _table->setDetails(details);
+}
+
 void WeekPanel::setWeek(QDate monday)
 {
     _switcher->setWeek(monday);
@@ -108,6 +115,10 @@ void WeekPanel::revealToday()
 void WeekPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The size that a panel gets while it is being shown is not yet the one it is laid out
+    // to; a table built for it would be built again at once.
+    if (!isVisible())
+        return;
     const bool narrow = event->size().width() < narrowBelow;
     if (narrow != _narrow) {
         _narrow = narrow;
@@ -123,10 +134,9 @@ void WeekPanel::_rebuildTable()
     if (_table) {
         position = _table->scrollPosition();
         _stack->removeWidget(_table);
-        // Out of the tree at once, so that nothing finds the old rows any more; deleted
-        // later because a tap on one of its buttons may still be under way.
-        _table->setParent(nullptr);
-        _table->deleteLater();
+        // Gone at once, so that nothing finds the old rows any more. A table is only rebuilt
+        // once an answer has arrived or the panel was resized, never from a tap on it.
+        delete _table;
     }
     _table = new WeekTable(_content, _today, _workplaceNames, _narrow, _recalculating, this);
     connect(_table, &WeekTable::recalculateRequested, this, &WeekPanel::recalculateRequested);

@@ -26,6 +26,8 @@ public:
     WeekPanel(QDate today, QMap<QString, QString> workplaceNames, QWidget *parent = nullptr);
 
     void setContent(const WeekContent &content);
+    /// The days' holidays, absences and free days, which arrive after the rest of the week.
+    void setDetails(const QMap<QDate, DayDetail> &details);
     const WeekContent &content() const { return _content; }
     /// The week's title changes at once when a step starts; the table waits for its data.
     void setWeek(QDate monday);

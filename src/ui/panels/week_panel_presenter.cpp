@@ -54,10 +54,11 @@ QCoro::Task<void> WeekPanelPresenter::show(QWidget *dialogParent, TerminalServic
     Employee employee, QDateTime now, WeekContent week, QMap<QString, QString> workplaceNames,
     int earlierWeeks)
 {
-    // Made in the dialog's parent so that it finds the theme's palette while it is built.
-    auto *panel = new WeekPanel(now.date(), std::move(workplaceNames), dialogParent);
-    new WeekPanelPresenter(panel, services, employee, now, week, earlierWeeks);
-    co_await TerminalPanelFrame::show(dialogParent, panel, false, title());
+    co_await TerminalPanelFrame::show(dialogParent, false, title(), [&](QWidget *parent) {
+        auto *panel = new WeekPanel(now.date(), std::move(workplaceNames), parent);
+        new WeekPanelPresenter(panel, services, employee, now, week, earlierWeeks);
+        return panel;
+    });
 }
 
 WeekPanelPresenter::WeekPanelPresenter(WeekPanel *panel, TerminalServices &services,
@@ -148,9 +149,7 @@ QCoro::Task<void> WeekPanelPresenter::_loadDetails(int generation, DayLookupPlan
         const QMap<QDate, DayDetail> details = co_await account.dayDetails(
             userNr, from, from.addDays(7), plan.holidayCheckDays(), plan.missingWeekdays());
         if (self && self->_generation == generation) {
-            WeekContent week = _panel->content();
-            week.details = plan.withWeekends(details);
-            _panel->setContent(week);
+            _panel->setDetails(plan.withWeekends(details));
             _panel->setDetailsLoading(false);
         }
     } catch (const QvException &failure) {

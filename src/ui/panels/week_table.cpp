@@ -61,6 +61,9 @@ QWidget *headerRow(bool narrow, QWidget *parent)
 WeekTable::WeekTable(const WeekContent &content, QDate today,
     const QMap<QString, QString> &workplaceNames, bool narrow, bool recalculating, QWidget *parent)
     : QWidget(parent)
+    , _today(today)
+    , _workplaceNames(workplaceNames)
+    , _narrow(narrow)
     , _scroll(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("weekTable"));
@@ -83,8 +86,10 @@ WeekTable::WeekTable(const WeekContent &content, QDate today,
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);
 
-    auto *body = new QWidget;
+    // Built where it is shown: moved there afterwards, every row would be styled again.
+    auto *body = new QWidget(_scroll->viewport());
     auto *rows = new QVBoxLayout(body);
+    _rowLayout = rows;
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     bool running = false;
@@ -103,6 +108,7 @@ WeekTable::WeekTable(const WeekContent &content, QDate today,
         auto *dayRow = new DayRow(day, today, workplaceNames, narrow, body);
         rows->addWidget(dayRow);
         _rows.insert(day.date, dayRow);
+        _days.insert(day.date, std::move(day));
     }
 
     _recalculate = new QPushButton(body);
@@ -147,6 +153,25 @@ WeekTable::WeekTable(const WeekContent &content, QDate today,
     _scroll->setWidget(body);
     TerminalPanelFrame::enableDragScrolling(_scroll->viewport());
     column->addWidget(_scroll, 1);
+}
+
+void WeekTable::setDetails(const QMap<QDate, DayDetail> &details)
+{
+    for (auto day = _days.begin(); day != _days.end(); ++day) {
+        const auto found = details.find(day.key());
+        std::optional<DayDetail> detail;
+        if (found != details.end())
+            detail = *found;
+        if (detail == day->detail)
+            continue;
+        day->detail = std::move(detail);
+        QWidget *old = _rows.value(day.key());
+        auto *row = new DayRow(*day, _today, _workplaceNames, _narrow, old->parentWidget());
+        delete _rowLayout->replaceWidget(old, row);
+        // Nothing of a day row handles a tap, so none can be under way while it goes.
+        delete old;
+        _rows.insert(day.key(), row);
+    }
 }
 
 void WeekTable::revealDay(QDate day)

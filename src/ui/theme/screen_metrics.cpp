@@ -11,5 +11,10 @@ bool ScreenMetrics::isPhone(const QSize &windowSize)
 
 bool ScreenMetrics::isPhone(const QWidget *widget)
 {
-    return isPhone(widget->window()->size());
+    // A dialog covers the window it opens over but takes its size only when shown; what is
+    // built in it before then measures by that window.
+    const QWidget *window = widget->window();
+    while (window->parentWidget())
+        window = window->parentWidget()->window();
+    return isPhone(window->size());
 }

@@ -12,6 +12,7 @@ public:
     static constexpr int phoneShorterSide = 500;
 
     static bool isPhone(const QSize &windowSize);
-    /// Judged by the size of the window the widget sits in.
+    /// Judged by the size of the window the widget sits in; in a dialog, by the window that
+    /// the dialog opens over.
     static bool isPhone(const QWidget *widget);
 };

@@ -19,21 +19,18 @@ constexpr int kTouchSize = 44;
 } // namespace
 
 QCoro::Task<void> TerminalPanelFrame::show(
-    QWidget *parent, QWidget *content, bool scrollable, const QString &title)
+    QWidget *parent, bool scrollable, QString title, Build build)
 {
-    auto *frame = new TerminalPanelFrame(parent, content, scrollable, title);
+    auto *frame = new TerminalPanelFrame(parent, scrollable, title);
+    frame->setContent(build(frame->contentParent()));
     co_await frame->run();
 }
 
-TerminalPanelFrame::TerminalPanelFrame(
-    QWidget *parent, QWidget *content, bool scrollable, const QString &title)
+TerminalPanelFrame::TerminalPanelFrame(QWidget *parent, bool scrollable, const QString &title)
     : OverlayDialog(parent, maximumWidth, true)
 {
     setObjectName(QStringLiteral("terminalPanelFrame"));
     const TerminalPalette palette = TerminalPalette::of(parent);
-    card()->setStyleSheet(
-        QStringLiteral("QFrame#overlayCard { background: %1; }").arg(palette.surface().name()));
-
     auto *heading = new QLabel(title);
     heading->setObjectName(QStringLiteral("panelTitleLabel"));
     heading->setWordWrap(true);
@@ -55,7 +52,31 @@ TerminalPanelFrame::TerminalPanelFrame(
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(heading, 1);
     titleRow->addWidget(closeIcon, 0, Qt::AlignTop);
+    QVBoxLayout *layout = cardLayout();
+    layout->addLayout(titleRow);
+    if (scrollable) {
+        _area = new QScrollArea(card());
+        _area->setObjectName(QStringLiteral("panelScrollArea"));
+        _area->setFrameShape(QFrame::NoFrame);
+        _area->setWidgetResizable(true);
+        _area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        enableDragScrolling(_area->viewport());
+        layout->addWidget(_area, 1);
+    }
+}
 
+QWidget *TerminalPanelFrame::contentParent() const
+{
+    return _area ? _area->viewport() : card();
+}
+
+void TerminalPanelFrame::setContent(QWidget *content)
+{
+    if (_area)
+        _area->setWidget(content);
+    else
+        cardLayout()->addWidget(content, 1);
+    // Made after the content, so that Tab reaches it last.
     QPushButton *close = actionButton(
         QStringLiteral("Schließen"), QStringLiteral("panelCloseAction"), QStringLiteral("filled"));
     close->setMinimumHeight(kTouchSize);
@@ -63,22 +84,7 @@ TerminalPanelFrame::TerminalPanelFrame(
     auto *actions = new QHBoxLayout;
     actions->addStretch();
     actions->addWidget(close);
-
-    QVBoxLayout *layout = cardLayout();
-    layout->addLayout(titleRow);
-    if (scrollable) {
-        auto *area = new QScrollArea;
-        area->setObjectName(QStringLiteral("panelScrollArea"));
-        area->setFrameShape(QFrame::NoFrame);
-        area->setWidgetResizable(true);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->setWidget(content);
-        enableDragScrolling(area->viewport());
-        layout->addWidget(area, 1);
-    } else {
-        layout->addWidget(content, 1);
-    }
-    layout->addLayout(actions);
+    cardLayout()->addLayout(actions);
 }
 
 void TerminalPanelFrame::enableDragScrolling(QWidget *area)

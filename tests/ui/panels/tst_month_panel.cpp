@@ -8,6 +8,7 @@
 #include "util/blocking_wait.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
@@ -40,6 +41,7 @@ private Q_SLOTS:
 
     void currentMonthWithHolidayAndAbsence();
     void totalsAndApprovalAreAskedTogether();
+    void linesAreBuiltOnceAndFilledAsTheAnswersArrive();
     void confirmingAPastMonthShowsItWaitingForApproval();
     void cancellingTheConfirmationMakesNoRequest();
     void approvedAndWaitingMonthsOfferNoConfirmation();
@@ -137,6 +139,28 @@ void TestMonthPanel::currentMonthWithHolidayAndAbsence()
     QVERIFY(!_host->find<QWidget>(QStringLiteral("monthForwardButton"))->isEnabled());
     QVERIFY(_host->find<QWidget>(QStringLiteral("monthBackButton"))->isEnabled());
     QVERIFY(_host->find<QWidget>(QStringLiteral("sumActual")));
+}
+
+void TestMonthPanel::linesAreBuiltOnceAndFilledAsTheAnswersArrive()
+{
+    _host->clock().set(midApril());
+    _shown.emplace(MonthPanelPresenter::show(
+        _host->window(), _host->services(), _host->employee(), midApril()));
+    QVERIFY(QTest::qWaitFor([this] { return panel() && panel()->isVisible(); }, 5000));
+    const QPointer<DayLine> easterMonday = _host->find<DayLine>(QStringLiteral("dayLine6"));
+    QVERIFY(easterMonday);
+    QVERIFY(waitUntilIdle());
+    // The totals, then the holidays and absences reach the lines that were there.
+    QCOMPARE(_host->find<DayLine>(QStringLiteral("dayLine6")), easterMonday.data());
+    QCOMPARE(reasonOf(6), QStringLiteral("Ostermontag"));
+    QVERIFY(!easterMonday->findChild<QLabel *>(QStringLiteral("balanceCell"))->text().isEmpty());
+
+    // Another month has lines of its own.
+    tap(QStringLiteral("monthBackButton"));
+    QVERIFY(waitUntilIdle());
+    QVERIFY(!easterMonday);
+    QCOMPARE(lines().size(), 31);
+    QCOMPARE(reasonOf(29), QStringLiteral("frei"));
 }
 
 void TestMonthPanel::totalsAndApprovalAreAskedTogether()

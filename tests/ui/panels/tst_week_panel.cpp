@@ -5,11 +5,13 @@
 #include "services/time_account.h"
 #include "ui/panels/week_panel.h"
 #include "ui/panels/week_panel_presenter.h"
+#include "ui/panels/week_table.h"
 #include "util/blocking_wait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
@@ -49,6 +51,8 @@ private Q_SLOTS:
 
     void currentWeekWithHolidayFreeDaysAndTwoWeeksBack();
     void pairsAndTotalsAreAskedTogether();
+    void tableIsBuiltForTheWidthItIsShownAt_data();
+    void tableIsBuiltForTheWidthItIsShownAt();
     void lateAnswerOfAnOlderStepIsDropped();
     void recalculationAsksEveryDayAndReloadsTheTotals();
     void failedStepShowsTheServerText();
@@ -165,6 +169,46 @@ void TestWeekPanel::pairsAndTotalsAreAskedTogether()
         2500));
     QVERIFY(!week.isReady());
     QCOMPARE(blockingWait(std::move(week), 10s).monday, QDate(2026, 4, 6));
+}
+
+void TestWeekPanel::tableIsBuiltForTheWidthItIsShownAt_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<bool>("narrow");
+    QTest::newRow("wide") << 1280 << false;
+    QTest::newRow("narrow") << 600 << true;
+}
+
+void TestWeekPanel::tableIsBuiltForTheWidthItIsShownAt()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(bool, narrow);
+    _host->window()->resize(windowWidth, 860);
+    const QDateTime now = afterEaster();
+    const WeekContent week
+        = blockingWait(WeekPanelPresenter::loadCurrent(_host->services(), _host->employee(), now));
+    _shown.emplace(WeekPanelPresenter::show(
+        _host->window(), _host->services(), _host->employee(), now, week, {}));
+    QVERIFY(QTest::qWaitFor([this] { return panel() && panel()->isVisible(); }, 5000));
+    const QPointer<WeekTable> table = panel()->findChild<WeekTable *>();
+    const QPointer<QWidget> saturday = _host->find<QWidget>(QStringLiteral("dayRow2026-04-11"));
+    QVERIFY(waitUntilIdle());
+    QCOMPARE(panel()->isNarrow(), narrow);
+    QStringList header;
+    for (const QLabel *cell :
+        _host->find<QWidget>(QStringLiteral("weekHeaderRow"))->findChildren<QLabel *>())
+        header.append(cell->text());
+    QCOMPARE(header.contains(QStringLiteral("Pause")), !narrow);
+    QCOMPARE(rowLabel(*_host, QDate(2026, 4, 6), QStringLiteral("reasonLabel")),
+        QStringLiteral("Ostermontag"));
+    if (narrow)
+        return;
+    // Neither the size it gets while it is shown nor the holidays arriving later build the
+    // table again; a day whose details did not change keeps its row.
+    QVERIFY(table);
+    QCOMPARE(panel()->findChild<WeekTable *>(), table.data());
+    QVERIFY(saturday);
+    QCOMPARE(_host->find<QWidget>(QStringLiteral("dayRow2026-04-11")), saturday.data());
 }
 
 void TestWeekPanel::lateAnswerOfAnOlderStepIsDropped()
