@@ -13,7 +13,6 @@ class InkLabel : public QLabel
 public:
     InkLabel(const QString &text, const QColor &ink, QWidget *parent = nullptr);
 
-    QColor ink() const { return _ink; }
     void setInk(const QColor &ink);
 
 protected:
