@@ -135,7 +135,15 @@ class Display:
         self.name = ":" + number.decode().strip()
         subprocess.run(["xauth", "-q", "-f", self._authority, "add", self.name, ".", cookie],
                        check=True)
+        # The terminal gives up at once on a display that refuses it; a client must get in
+        # first.
+        wait_until(f"Verbindung zum Bildschirm {self.name}", self._accepts_clients, 30)
         log(f"Virtueller Bildschirm {self.name}")
+
+    def _accepts_clients(self):
+        result = subprocess.run(["xdotool", "getdisplaygeometry"], env=self.environment(),
+                                capture_output=True, text=True, timeout=30)
+        return result.returncode == 0
 
     def environment(self):
         env = dict(os.environ)
