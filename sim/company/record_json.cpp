@@ -30,18 +30,15 @@ QJsonValue orEmptyGuid(const QString &nr)
     return nr.isEmpty() ? CompanyIds::emptyGuid() : nr;
 }
 
-} // namespace
-
-QJsonObject RecordJson::pair(const StampPair &pair, const CompanyState &state)
+QJsonObject pairObject(const StampPair &pair, const QString &runningNr, const CompanyState &state)
 {
-    const StampPair *running = state.stamps().active(pair.userNr, state.now());
     return {
         { QStringLiteral("worktimestamp_pair_nr"), pair.pairNr },
         { QStringLiteral("user_nr"), pair.userNr },
         { QStringLiteral("itemdate"), ServerTime::dayText(pair.day()) },
         { QStringLiteral("fromtime"), ServerTime::text(pair.from) },
         { QStringLiteral("tilltime"), ServerTime::text(pair.till) },
-        { QStringLiteral("iscurrenttimestamp"), running && running->pairNr == pair.pairNr },
+        { QStringLiteral("iscurrenttimestamp"), !runningNr.isEmpty() && runningNr == pair.pairNr },
         { QStringLiteral("workplace_nr"), orEmptyGuid(pair.workplaceNr) },
         { QStringLiteral("workplacename"), workplaceName(state, pair.workplaceNr) },
         { QStringLiteral("stampmode"), pair.mode },
@@ -52,6 +49,32 @@ QJsonObject RecordJson::pair(const StampPair &pair, const CompanyState &state)
         { QStringLiteral("hours"), ServerTime::roundHours(pair.hours()) },
         { QStringLiteral("comment"), pair.comment },
     };
+}
+
+QString runningPairOf(const QString &userNr, const CompanyState &state)
+{
+    const StampPair *running = state.stamps().active(userNr, state.now());
+    return running ? running->pairNr : QString();
+}
+
+} // namespace
+
+QJsonObject RecordJson::pair(const StampPair &pair, const CompanyState &state)
+{
+    return pairObject(pair, runningPairOf(pair.userNr, state), state);
+}
+
+QJsonArray RecordJson::pairsOf(const QList<StampPair> &pairs, const CompanyState &state)
+{
+    QJsonArray list;
+    if (pairs.isEmpty())
+        return list;
+    // The clock and the running pair are the same for all of them; asked per pair, they
+    // cost more than the rest of the answer.
+    const QString runningNr = runningPairOf(pairs.first().userNr, state);
+    for (const StampPair &pair : pairs)
+        list.append(pairObject(pair, runningNr, state));
+    return list;
 }
 
 QJsonObject RecordJson::total(const DayTotal &total, const MonthRequest *request)

@@ -2,6 +2,7 @@
 
 #include "company/account_figures.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 class CompanyState;
@@ -18,6 +19,8 @@ class RecordJson
 {
 public:
     static QJsonObject pair(const StampPair &pair, const CompanyState &state);
+    /// The pairs of one employee, as WTGetWorktimestampPairs lists them.
+    static QJsonArray pairsOf(const QList<StampPair> &pairs, const CompanyState &state);
     static QJsonObject total(const DayTotal &total, const MonthRequest *request);
     static QJsonObject absence(const AbsenceEntry &entry);
     static QJsonObject vacationRequest(const VacationRequest &request);

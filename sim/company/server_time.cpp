@@ -4,21 +4,38 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdio>
 
 namespace ServerTime {
+
+namespace {
+
+/// "yyyy-MM-ddTHH:mm:ss" in the zone of the values given. Long lists carry two per record,
+/// and Qt's formatting goes through the locale for every digit group.
+QString stampText(QDate day, int hour, int minute, int second)
+{
+    char text[80];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", day.year(),
+        day.month(), day.day(), hour, minute, second);
+    return QString::fromLatin1(text, length);
+}
+
+} // namespace
 
 QJsonValue text(const QDateTime &time)
 {
     if (!time.isValid())
         return QJsonValue::Null;
-    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QDate day = time.date();
+    const QTime clock = time.time();
+    return stampText(day, clock.hour(), clock.minute(), clock.second());
 }
 
 QJsonValue dayText(QDate day)
 {
     if (!day.isValid())
         return QJsonValue::Null;
-    return day.toString(QStringLiteral("yyyy-MM-ddT00:00:00"));
+    return stampText(day, 0, 0, 0);
 }
 
 QDateTime parseStamp(const QString &text, const QTimeZone &zone)

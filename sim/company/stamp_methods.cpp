@@ -154,10 +154,7 @@ QJsonValue pairs(RpcContext &context)
             QStringLiteral("aparamsObj braucht genau das Feld user_nr mit einer Kennung.") };
     context.requireFor(userNr, QStringLiteral("R_WORKTIMESTAMP_SEEALL"));
     const StaffAccount &account = context.employee(userNr);
-    QJsonArray list;
-    for (const StampPair &pair : context.state().stamps().pairsOf(account.userNr))
-        list.append(RecordJson::pair(pair, context.state()));
-    return list;
+    return RecordJson::pairsOf(context.state().stamps().pairsOf(account.userNr), context.state());
 }
 
 const StampPair &pairNamed(const RpcContext &context, const QString &otherRight)

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +14,40 @@ namespace {
 bool isWholeNumber(const QJsonValue &value)
 {
     return value.toVariant().typeId() == QMetaType::LongLong;
+}
+
+/// The digits at `from` of `text` as a number, or -1.
+int digitsAt(QStringView text, qsizetype from, qsizetype count)
+{
+    int number = 0;
+    for (const QChar digit : text.sliced(from, count)) {
+        if (digit < u'0' || digit > u'9')
+            return -1;
+        number = number * 10 + (digit.unicode() - u'0');
+    }
+    return number;
+}
+
+/// The server's usual form "yyyy-MM-ddTHH:mm:ss", read without the general parser (a list
+/// of stamp pairs carries two per pair); nothing for anything else ("24:00:00" and a
+/// time that the clock skips included), which the general parser then decides.
+std::optional<QDateTime> parsePlainStamp(QStringView text)
+{
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T'
+        || text[13] != u':' || text[16] != u':')
+        return std::nullopt;
+    const int fields[] = { digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2),
+        digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2) };
+    if (std::ranges::any_of(fields, [](int field) { return field < 0; }))
+        return std::nullopt;
+    const QDate date(fields[0], fields[1], fields[2]);
+    const QTime time(fields[3], fields[4], fields[5]);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QDateTime wallClock(date, time, Qt::LocalTime);
+    if (!wallClock.isValid())
+        return std::nullopt;
+    return wallClock;
 }
 
 } // namespace
@@ -87,8 +122,11 @@ std::optional<QDateTime> parseServerDateTime(const QJsonValue &value)
 {
     if (!value.isString())
         return std::nullopt;
+    const QString raw = value.toString();
+    if (const std::optional<QDateTime> plain = parsePlainStamp(raw))
+        return plain;
     static const QRegularExpression zoneDesignator(QStringLiteral("(Z|[+-]\\d{2}:?\\d{2})$"));
-    QString local = value.toString().trimmed();
+    QString local = raw.trimmed();
     if (local.isEmpty())
         return std::nullopt;
     local.remove(zoneDesignator);

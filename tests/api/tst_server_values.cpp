@@ -151,6 +151,8 @@ private Q_SLOTS:
         QTest::newRow("absent") << absent << QDateTime();
         QTest::newRow("no date") << json("\"gestern\"") << QDateTime();
         QTest::newRow("impossible day") << json("\"2024-02-30T08:00:00\"") << QDateTime();
+        QTest::newRow("letters in the year") << json("\"2O24-03-31T08:15:00\"") << QDateTime();
+        QTest::newRow("end of day") << json("\"2024-03-31T24:00:00\"") << local(2024, 4, 1);
         QTest::newRow("German notation") << json("\"31.03.2024 08:15\"") << QDateTime();
     }
     void parseServerDateTime()

@@ -2,6 +2,7 @@
 
 #include "ui/theme/terminal_palette.h"
 #include "ui/theme/terminal_theme.h"
+#include "ui/widgets/app_bar.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/terminal_icon.h"
 
@@ -30,9 +31,8 @@ AdminPage::AdminPage(
     setAutoFillBackground(true);
     TerminalTheme::build(theme).applyTo(this);
 
-    auto *bar = new QWidget;
+    auto *bar = new AppBar;
     bar->setObjectName(name + QStringLiteral("AppBar"));
-    bar->setProperty("appBar", true);
     bar->setAttribute(Qt::WA_StyledBackground);
     auto *row = new QHBoxLayout(bar);
     QToolButton *close = iconButton(

@@ -4,6 +4,7 @@
 #include "ui/admin/employee_cells.h"
 #include "ui/theme/terminal_palette.h"
 #include "ui/views/presence_badge.h"
+#include "ui/widgets/card_frame.h"
 #include "ui/widgets/elided_label.h"
 
 #include <QFrame>
@@ -41,9 +42,8 @@ QWidget *EmployeeCardList::_card(
     const EmployeeSummary &employee, const EmployeeRoster &roster) const
 {
     const TerminalPalette palette = TerminalPalette::of(this);
-    auto *card = new QFrame;
+    auto *card = new CardFrame;
     card->setObjectName(QStringLiteral("employeeCard_%1").arg(employee.persnr()));
-    card->setProperty("card", true);
     auto *number = new QLabel(QString::number(employee.persnr()));
     number->setAlignment(Qt::AlignCenter);
     number->setMinimumWidth(48);

@@ -14,6 +14,7 @@
 #include "ui/panels/panel_parts.h"
 #include "ui/theme/screen_metrics.h"
 #include "ui/theme/terminal_palette.h"
+#include "ui/widgets/app_bar.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/terminal_icon.h"
 #include "util/detached_task.h"
@@ -22,7 +23,6 @@
 #include <QComboBox>
 #include <QCoroSignal>
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -137,9 +137,8 @@ EmployeeListPage::EmployeeListPage(
 QWidget *EmployeeListPage::_appBar()
 {
     const TerminalPalette palette = TerminalPalette::of(this);
-    auto *bar = new QFrame;
+    auto *bar = new AppBar;
     bar->setObjectName(QStringLiteral("employeeAppBar"));
-    bar->setProperty("appBar", true);
     auto *row = new QHBoxLayout(bar);
     QToolButton *close = PanelParts::iconButton(QStringLiteral("employeeClose"),
         QStringLiteral("chevron-left"), palette.text(), QStringLiteral("Zurück"));

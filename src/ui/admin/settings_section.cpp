@@ -1,10 +1,10 @@
 #include "ui/admin/settings_section.h"
 
 #include "ui/theme/terminal_palette.h"
+#include "ui/widgets/divider_line.h"
 #include "ui/widgets/palette_follower.h"
 #include "ui/widgets/terminal_icon.h"
 
-#include <QFrame>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -32,9 +32,7 @@ SettingsSection::SettingsSection(const QString &title, QWidget *parent)
 
     _bodyLayout->setContentsMargins(0, 4, 0, 8);
     _bodyLayout->setSpacing(10);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setProperty("muted", true);
+    auto *divider = new DividerLine(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -2,9 +2,10 @@
 
 #include "ui/theme/screen_metrics.h"
 #include "ui/theme/terminal_palette.h"
+#include "ui/widgets/ink_label.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,18 +47,14 @@ void FigureStrip::setFigures(const QList<Figure> &figures)
     if (figures.isEmpty())
         return;
 
-    const TerminalPalette palette = TerminalPalette::of(this);
     const bool phone = ScreenMetrics::isPhone(this);
     const QColor box = boxColour();
     const QColor inkColour = ink();
-    setStyleSheet(isDark(palette)
-            ? QStringLiteral("QFrame#figureStrip { background: %1; border: 1px solid %2;"
-                             " border-radius: 16px; }")
-                  .arg(box.name(), palette.outline().name())
-            : QStringLiteral("QFrame#figureStrip { background: %1; border: none;"
-                             " border-radius: 16px; }")
-                  .arg(box.name()));
-    row->setContentsMargins(phone ? 14 : 20, phone ? 12 : 16, phone ? 14 : 20, phone ? 12 : 16);
+    // The outline of the dark theme's box lies inside it, around the figures.
+    const int outline = isDark(TerminalPalette::of(this)) ? 1 : 0;
+    const int across = (phone ? 14 : 20) + outline;
+    const int down = (phone ? 12 : 16) + outline;
+    row->setContentsMargins(across, down, across, down);
     row->setSpacing(phone ? 12 : 20);
 
     QColor caption = inkColour;
@@ -68,26 +65,40 @@ void FigureStrip::setFigures(const QList<Figure> &figures)
         auto *column = new QVBoxLayout(cell);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
-        auto *label = new QLabel(figure.label, cell);
+        auto *label = new InkLabel(figure.label, caption, cell);
         label->setObjectName(QStringLiteral("figureLabel"));
         QFont labelFont = label->font();
         labelFont.setPointSize(phone ? 12 : 15);
         label->setFont(labelFont);
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                 .arg(caption.name(QColor::HexArgb)));
-        auto *value = new QLabel(figure.value, cell);
+        const QColor valueColour = figure.colour ? readableOn(*figure.colour, box) : inkColour;
+        auto *value = new InkLabel(figure.value, valueColour, cell);
         value->setObjectName(QStringLiteral("figureValue"));
         QFont valueFont = value->font();
         valueFont.setPointSize(phone ? 20 : 28);
         valueFont.setBold(true);
         value->setFont(valueFont);
-        const QColor valueColour = figure.colour ? readableOn(*figure.colour, box) : inkColour;
         value->setProperty("figureColour", valueColour);
-        value->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                 .arg(valueColour.name()));
         column->addWidget(label);
         column->addWidget(value);
         row->addWidget(cell, 1);
         _cells.append(cell);
+    }
+}
+
+void FigureStrip::paintEvent(QPaintEvent *)
+{
+    // Drawn here rather than by a style sheet of its own, which would style every figure
+    // of the strip anew.
+    const TerminalPalette palette = TerminalPalette::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(boxColour());
+    if (isDark(palette)) {
+        // A one-pixel outline on the pixel grid.
+        painter.setPen(QPen(palette.outline(), 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(rect(), 16, 16);
     }
 }

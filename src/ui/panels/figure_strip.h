@@ -23,6 +23,9 @@ public:
     QColor boxColour() const;
     QColor ink() const;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QList<QWidget *> _cells;
 };

@@ -11,6 +11,7 @@
 #include "ui/panels/panel_parts.h"
 #include "ui/theme/screen_metrics.h"
 #include "ui/theme/terminal_palette.h"
+#include "ui/widgets/divider_line.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/terminal_icon.h"
 #include "ui/widgets/terminal_panel_frame.h"
@@ -100,8 +101,7 @@ MonthPanel::MonthPanel(QDate today, QDate earliest, QDate latest, QWidget *paren
     _progress->setRange(0, 0);
     _progress->setTextVisible(false);
     _progress->setFixedHeight(2);
-    auto *divider = new QFrame(_contentView);
-    divider->setFrameShape(QFrame::HLine);
+    auto *divider = new DividerLine(_contentView);
 
     _lines->setObjectName(QStringLiteral("monthScrollArea"));
     _lines->setFrameShape(QFrame::NoFrame);

@@ -7,6 +7,7 @@
 #include "ui/panels/figure_strip.h"
 #include "ui/panels/panel_parts.h"
 #include "ui/theme/terminal_palette.h"
+#include "ui/widgets/divider_line.h"
 #include "ui/widgets/terminal_icon.h"
 #include "ui/widgets/terminal_panel_frame.h"
 
@@ -82,9 +83,7 @@ WeekTable::WeekTable(const WeekContent &content, QDate today,
         { QStringLiteral("Saldo"), sumText(sums.overtime()), balance } });
     column->addWidget(strip);
     column->addWidget(headerRow(narrow, this));
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
+    column->addWidget(new DividerLine(this));
 
     // Built where it is shown: moved there afterwards, every row would be styled again.
     auto *body = new QWidget(_scroll->viewport());

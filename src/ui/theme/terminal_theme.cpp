@@ -48,10 +48,12 @@ QString styleSheetOf(const TerminalPalette &p, const std::optional<QString> &fon
 {
     const QString font
         = fontFamily ? QStringLiteral(" font-family: \"%1\";").arg(*fontFamily) : QString();
+    // The rules name widget types rather than properties: a property in a selector is read
+    // from every widget of the type it names, each time one is styled.
     QString sheet = QStringLiteral(R"(
 QWidget { color: @text;%1 }
 QDialog { background-color: @surface; }
-QWidget[appBar="true"] { background-color: @surface; color: @text; }
+AppBar { background-color: @surface; color: @text; }
 QLabel { background-color: transparent; }
 QLabel[muted="true"] { color: @textMuted; }
 QToolTip { background-color: @surface; color: @text; border: 1px solid @outline; }
@@ -90,9 +92,8 @@ QProgressBar {
     border: 1px solid @outline; border-radius: 4px; text-align: center;
 }
 QProgressBar::chunk { background-color: @interactive; }
-QFrame[card="true"] { background-color: @surface; border: 1px solid @outline; border-radius: 8px; }
-QFrame[frameShape="4"] { border: none; background-color: @outline; max-height: 1px; }
-QFrame[frameShape="5"] { border: none; background-color: @outline; max-width: 1px; }
+CardFrame { background-color: @surface; border: 1px solid @outline; border-radius: 8px; }
+DividerLine { border: none; background-color: @outline; max-height: 1px; }
 )")
                         .arg(font);
     // Longer names first, so that "@text" does not eat the start of "@textMuted".

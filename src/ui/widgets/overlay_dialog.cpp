@@ -1,6 +1,7 @@
 #include "ui/widgets/overlay_dialog.h"
 
 #include "ui/theme/terminal_palette.h"
+#include "ui/widgets/card_frame.h"
 #include "ui/widgets/terminal_icon.h"
 
 #include <QCoroSignal>
@@ -52,14 +53,13 @@ OverlayDialog::OverlayDialog(QWidget *parent, int maximumCardWidth, bool closeOn
     : QDialog(parent, overlayFlags(parent))
     , _closeOnOutsideTap(closeOnOutsideTap)
     , _scroll(new QScrollArea(this))
-    , _card(new QFrame)
+    , _card(new CardFrame)
     , _cardLayout(new QVBoxLayout(_card))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
 
     _card->setObjectName(QStringLiteral("overlayCard"));
-    _card->setProperty("card", true);
     _card->setMaximumWidth(maximumCardWidth);
     _card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     _cardLayout->setContentsMargins(24, 24, 24, 24);

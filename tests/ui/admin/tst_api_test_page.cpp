@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegion>
 #include <QTest>
@@ -137,9 +138,11 @@ void TestApiTestPage::summaryCardAndCopy()
 
     QGuiApplication::clipboard()->clear();
     // The card has just been added below the results: the click reaches the button only once
-    // it is laid out and scrolled into view.
+    // it is laid out and the page has scrolled to it and come to rest. Seen in view halfway
+    // through the scroll, the button may have moved away from under the click.
     auto *copy = child<QPushButton>(*page, "apiSummaryCopyButton");
-    QTRY_VERIFY(copy->visibleRegion() == QRegion(copy->rect()));
+    QTRY_VERIFY(page->findChildren<QPropertyAnimation *>().isEmpty()
+        && copy->visibleRegion() == QRegion(copy->rect()));
     QTest::mouseClick(copy, Qt::LeftButton);
     const QStringList copied = QGuiApplication::clipboard()->text().split('\n');
     QStringList expected = SelfTestReport::asText(page->results()).split('\n');

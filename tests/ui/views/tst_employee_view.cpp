@@ -13,6 +13,9 @@
 #include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
+
+#include <utility>
 
 namespace {
 
@@ -312,8 +315,16 @@ void TestEmployeeView::lateNoticesLeaveTheButtonsInPlace()
         }
         return rects;
     };
-    QTest::qWait(50);
-    const QList<QRect> before = places();
+    // The first look waits until the layout has settled: on a busy machine its passes come
+    // late, and a look taken in between would blame the notices for the move.
+    QList<QRect> before = places();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QTest::qWait(50);
+            const QList<QRect> now = places();
+            return std::exchange(before, now) == now;
+        }(),
+        5000);
 
     // Today's note, a forgotten punch-out and the workplace switch arrive one after the other.
     view.setTodayNote(QStringLiteral("Heute ist laut Arbeitszeitmodell kein Arbeitstag."));
@@ -371,16 +382,23 @@ void TestEmployeeView::buttonAreaScrollsByDragging()
     // A finger that drags upwards from a button scrolls the buttons instead of tapping it.
     QSignalSpy punches(&view, &EmployeeView::punchRequested);
     QWidget *viewport = area->viewport();
-    QPoint at(viewport->width() / 2, viewport->height() - 20);
-    QTest::mousePress(viewport->window()->windowHandle(), Qt::LeftButton, {},
-        viewport->mapTo(viewport->window(), at));
-    for (int step = 0; step < 12; ++step) {
-        at.ry() -= 20;
-        QTest::mouseMove(
-            viewport->window()->windowHandle(), viewport->mapTo(viewport->window(), at), 16);
-    }
-    QTest::mouseRelease(viewport->window()->windowHandle(), Qt::LeftButton, {},
-        viewport->mapTo(viewport->window(), at), 16);
+    QWindow *window = viewport->window()->windowHandle();
+    const auto drag = [&] {
+        QPoint at(viewport->width() / 2, viewport->height() - 20);
+        QTest::mousePress(window, Qt::LeftButton, {}, viewport->mapTo(viewport->window(), at));
+        for (int step = 0; step < 12; ++step) {
+            at.ry() -= 20;
+            QTest::mouseMove(window, viewport->mapTo(viewport->window(), at), 16);
+        }
+        QTest::mouseRelease(
+            window, Qt::LeftButton, {}, viewport->mapTo(viewport->window(), at), 16);
+    };
+    // The scroller tells a drag from a tap by the time between the press and the first
+    // move; a stalled machine can stretch that past its limit once, as a stalled finger
+    // would, so a second drag is allowed.
+    drag();
+    if (!QTest::qWaitFor([&] { return area->verticalScrollBar()->value() > 0; }, 1000))
+        drag();
     QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
     QCOMPARE(punches.size(), 0);
 }

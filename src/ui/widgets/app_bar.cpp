@@ -1,0 +1,5 @@
+#include "ui/widgets/app_bar.h"
+
+AppBar::AppBar(QWidget *parent)
+    : QFrame(parent)
+{ }

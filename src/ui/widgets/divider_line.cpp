@@ -1,0 +1,7 @@
+#include "ui/widgets/divider_line.h"
+
+DividerLine::DividerLine(QWidget *parent)
+    : QFrame(parent)
+{
+    setFrameShape(QFrame::HLine);
+}
