@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 MonthSums::MonthSums(const HourSums &sums, QWidget *parent)
@@ -15,8 +16,6 @@ MonthSums::MonthSums(const HourSums &sums, QWidget *parent)
     setObjectName(QStringLiteral("monthSums"));
     const TerminalPalette palette = TerminalPalette::of(parent);
     const bool phone = ScreenMetrics::isPhone(parent);
-    setStyleSheet(QStringLiteral("QFrame#monthSums { background: %1; border-radius: 12px; }")
-                      .arg(palette.surfaceHigh().name()));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(32);
@@ -45,4 +44,14 @@ MonthSums::MonthSums(const HourSums &sums, QWidget *parent)
     if (sums.sick() > 0)
         add(QStringLiteral("Krank"), sums.sick(), palette.warning(), QStringLiteral("sumSick"));
     row->addStretch(1);
+}
+
+void MonthSums::paintEvent(QPaintEvent *)
+{
+    // Drawn here: a style sheet of its own would style each of its figures anew.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(TerminalPalette::of(this).surfaceHigh());
+    painter.drawRoundedRect(rect(), 12, 12);
 }

@@ -12,4 +12,7 @@ class MonthSums : public QFrame
 
 public:
     explicit MonthSums(const HourSums &sums, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
