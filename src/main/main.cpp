@@ -10,6 +10,7 @@
 #include "platform/console_input.h"
 #include "platform/font_config_preload.h"
 #include "platform/single_instance.h"
+#include "platform/stop_request.h"
 #include "selftest/headless_self_test.h"
 #include "services/crash_report.h"
 #include "services/terminal_log.h"
@@ -171,6 +172,15 @@ int main(int argc, char *argv[])
     // The secure store's session set-up costs the main thread some milliseconds.
     QObject::connect(&window, &DazevodiroApp::firstFramePainted, controller.get(),
         [settings = controller.get()] { DetachedTask::run(settings->loadSecrets()); });
+    // A service manager's stop ends the terminal as "Terminal beenden" does, with 0.
+    StopRequest stopRequest;
+    QObject::connect(
+        &stopRequest, &StopRequest::requested, &window, [log, &window](int signalNumber) {
+            log.write(LogCategory::system,
+                QStringLiteral("Terminal vom System beendet (%1)")
+                    .arg(StopRequest::nameOf(signalNumber)));
+            window.endOnRequest();
+        });
     window.kiosk().prepareWindow(kiosk);
     if (kiosk) {
         window.kiosk().engage();

@@ -11,6 +11,7 @@
 #include "ui/theme/theme_transition.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,6 +41,17 @@ DazevodiroApp::DazevodiroApp(
     layout->addWidget(_page);
     _page->installEventFilter(this);
     connect(&settings, &SettingsController::changed, this, &DazevodiroApp::_applyTheme);
+}
+
+void DazevodiroApp::endOnRequest()
+{
+    for (QDialog *dialog : findChildren<QDialog *>()) {
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
+    // The cancelled dialogs' callers resume on this turn of the event loop; the end follows.
+    QTimer::singleShot(0, _kiosk, &KioskMode::exitApp);
 }
 
 void DazevodiroApp::_applyTheme()

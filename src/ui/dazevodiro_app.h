@@ -27,6 +27,11 @@ public:
     KioskMode &kiosk() { return *_kiosk; }
     TerminalPage &page() { return *_page; }
 
+    /// Ends the terminal as the administrator's exit does, for a stop by the system: open
+    /// dialogs are cancelled first, so that what waits for their answer ends before the
+    /// window goes.
+    void endOnRequest();
+
 Q_SIGNALS:
     /// Once, when the terminal screen has been drawn completely for the first time.
     void firstFramePainted();
