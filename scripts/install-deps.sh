@@ -14,7 +14,7 @@ packages=(
   sox pulseaudio libpulse-dev
   libpcsclite-dev pcscd libccid vsmartcard-vpcd x11-xkb-utils clang-14 libclang-rt-14-dev
   python3 at-spi2-core python3-pyatspi
-  help2man lintian cage xwayland qt6-wayland
+  help2man lintian cage xwayland qt6-wayland systemd-container
   openbox wmctrl x11-utils
   openssl
 )

@@ -3,8 +3,8 @@
 #include "company/state_file.h"
 #include "http/sim_faults.h"
 #include "http/sim_http_server.h"
+#include "platform/stop_request.h"
 #include "stdin_clock.h"
-#include "stop_signal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -188,8 +188,8 @@ int main(int argc, char *argv[])
     }
     // A stop request is honoured as soon as the address is announced, so that a caller who
     // stops the stand-in right away still gets its bookings written.
-    StopSignal stop;
-    QObject::connect(&stop, &StopSignal::stopRequested, &app, &QCoreApplication::quit);
+    StopRequest stop;
+    QObject::connect(&stop, &StopRequest::requested, &app, &QCoreApplication::quit);
     std::printf("qvsim hört auf %s\n", qPrintable(server.baseUrl()));
     std::fflush(stdout);
     if (clockFromInput)

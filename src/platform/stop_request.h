@@ -4,10 +4,10 @@
 
 class QSocketNotifier;
 
-/// The system's request that the terminal end: SIGTERM (a service manager stopping it, a
-/// shutdown) and SIGINT (Ctrl+C at a console), turned into a signal on the event loop so
-/// that the terminal ends as after "Terminal beenden": window state saved, log written, exit
-/// code 0. A kiosk service therefore starts it again only after a crash or a kill.
+/// The system's request that the program end: SIGTERM (a service manager stopping it, a
+/// shutdown) and SIGINT (Ctrl+C at a console), turned into a signal on the event loop. The
+/// terminal then ends as after "Terminal beenden", with exit code 0, so that a kiosk service
+/// starts it again only after a crash or a kill; the stand-in writes its bookings first.
 ///
 /// One per process; while it lives it owns the two signals' handlers.
 class StopRequest : public QObject

@@ -3,7 +3,9 @@
 checked (--version, --help, the self-test against the installed qvsim and its demo company,
 all on the kiosk user's keyring), the kiosk session under a headless cage (first painted
 frame, a self-test and a refused second start beside it, the exit status that tells systemd
-whether to restart), lintian without errors, and a removal that leaves nothing in /usr.
+whether to restart), the installed unit under a real systemd in a container (restarted
+after a kill, left off after an orderly end), lintian without errors, and a removal that
+leaves nothing in /usr.
 
 Needs root. Packages of the same names installed before are purged first.
 """
@@ -21,6 +23,7 @@ from kiosk_rig import (KIOSK_SESSION, KIOSK_USER, Failure, KioskUser, descendant
                        first_frame_line, stop, wait_until)
 from headless_self_test import Failure as StandInFailure  # noqa: E402
 from headless_self_test import StandIn  # noqa: E402
+from kiosk_unit import check_kiosk_unit  # noqa: E402
 
 PACKAGES = ("qvdazevodiro", "qvsim")
 VERSION_LINE = "qvdazevodiro 0.1.0"
@@ -244,6 +247,7 @@ def main():
             self_test(user, profile)
             log("Selbsttest des installierten Terminals gegen den installierten qvsim: 1")
             check_kiosk_session(user, profile)
+            check_kiosk_unit(stand_in.base_url, log)
         finally:
             stand_in.stop()
             user.remove()
