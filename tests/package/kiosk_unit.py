@@ -31,6 +31,12 @@ After=multi-user.target qv-kiosk-probe.service
 HEADLESS = """[Service]
 Environment=WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
 """
+# A machine without virtual consoles: the unit runs on the container's console instead.
+NO_CONSOLE = """[Unit]
+ConditionPathExists=
+[Service]
+TTYPath=/dev/console
+"""
 
 
 def check_kiosk_unit(base_url, log):
@@ -43,6 +49,12 @@ def check_kiosk_unit(base_url, log):
     os.makedirs(results)
     files = {"qv-kiosk-probe.service": PROBE_UNIT, "qv-kiosk-probe.target": PROBE_TARGET,
              "headless.conf": HEADLESS}
+    console = ["--bind=/dev/tty1"]
+    if not os.path.exists("/dev/tty1"):
+        log("keine Konsole /dev/tty1: der Kiosk-Dienst läuft auf der des Containers")
+        files["console.conf"] = NO_CONSOLE
+        console = [f"--bind-ro={folder}/console.conf:"
+                   f"/etc/systemd/system/qvdazevodiro-kiosk.service.d/console.conf"]
     for name, text in files.items():
         with open(os.path.join(folder, name), "w") as file:
             file.write(text)
@@ -57,7 +69,7 @@ def check_kiosk_unit(base_url, log):
             ["systemd-nspawn", "--quiet", "--register=no", "--keep-unit",
              "--link-journal=no", "--volatile=overlay", "--directory", root,
              f"--bind={results}:/results", f"--bind-ro={TESTS}:/tests",
-             "--bind=/dev/tty1",
+             *console,
              f"--bind-ro={folder}/qv-kiosk-probe.service:{units}/qv-kiosk-probe.service",
              f"--bind-ro={folder}/qv-kiosk-probe.target:{units}/qv-kiosk-probe.target",
              f"--bind-ro={folder}/headless.conf:"
