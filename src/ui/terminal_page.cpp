@@ -56,13 +56,14 @@ TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &servi
     , _main(new QWidget(this))
     , _dimmed(nullptr)
     , _header(nullptr)
-    , _views(new QStackedWidget(_main))
+    , _column(new QWidget(_main))
+    , _views(new QStackedWidget(_column))
     , _identify(new IdentifyView(_views))
     , _employee(nullptr)
-    , _banner(new FeedbackBanner(_main))
-    , _dayBalance(new DayBalanceLine(_main))
-    , _versionLine(new QLabel(_main))
-    , _countdown(new LogoutTimer(_main))
+    , _banner(new FeedbackBanner(_column))
+    , _dayBalance(new DayBalanceLine(_column))
+    , _versionLine(nullptr)
+    , _countdown(nullptr)
 {
     setObjectName(QStringLiteral("terminalPage"));
     setFocusPolicy(Qt::StrongFocus);
@@ -73,6 +74,9 @@ TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &servi
     _header = new TerminalHeader(_state->connection(), _main);
 
     _views->addWidget(_identify);
+    auto *footer = new QWidget(_column);
+    _versionLine = new QLabel(footer);
+    _countdown = new LogoutTimer(footer);
     _versionLine->setObjectName(QStringLiteral("versionLine"));
     _versionLine->setProperty("muted", true);
     auto *faded = new QGraphicsOpacityEffect(_versionLine);
@@ -81,37 +85,34 @@ TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &servi
     _banner->hide();
     _dayBalance->hide();
 
-    auto *footer = new QWidget(_main);
     footer->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(0, 0, 0, 0);
     footerRow->addWidget(_versionLine, 1, Qt::AlignLeft | Qt::AlignBottom);
     footerRow->addWidget(_countdown, 0, Qt::AlignRight | Qt::AlignBottom);
 
-    auto *column = new QVBoxLayout;
+    auto *column = new QVBoxLayout(_column);
     column->setContentsMargins(24, 0, 24, 12);
     column->setSpacing(12);
     column->addWidget(_views, 1);
     column->addWidget(_banner);
     column->addWidget(_dayBalance);
     column->addWidget(footer);
-    auto *centred = new QWidget(_main);
-    centred->setLayout(column);
-    centred->setMaximumWidth(kMaxColumnWidth);
+    _column->setMaximumWidth(kMaxColumnWidth);
 
     // The column takes all the width it may have, whatever it shows, so that the controls
     // stay where they are when a text or a banner changes.
     auto *centring = new QHBoxLayout;
     centring->setContentsMargins(0, 0, 0, 0);
     centring->addStretch(1);
-    centring->addWidget(centred, 1000);
+    centring->addWidget(_column, 1000);
     centring->addStretch(1);
     auto *mainColumn = new QVBoxLayout(_main);
     mainColumn->setContentsMargins(0, 0, 0, 0);
     mainColumn->setSpacing(0);
     mainColumn->addWidget(_header);
     mainColumn->addLayout(centring, 1);
-    centred->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    _column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
 
     _screens->addWidget(_main);
 

@@ -53,6 +53,9 @@ private:
     /// Built right after the first frame, or when the screen dims before that.
     DimmedScreen *_dimmed;
     TerminalHeader *_header;
+    /// The centred column under the header. Its parts are made inside it: moving a built
+    /// view into it would style the whole view a second time.
+    QWidget *_column;
     QStackedWidget *_views;
     IdentifyView *_identify;
     /// Built right after the first frame, or when an employee is shown before that.

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QLabel>
+#include <QFont>
+#include <QWidget>
 
 /// The digits typed so far, followed by underscores for the places still free, in
-/// widely spaced equal-width digits.
-class StaffNumberDisplay : public QLabel
+/// widely spaced equal-width digits: the typed ones in the text colour, the free places
+/// muted. Drawn by the widget itself, so that a digit costs one repaint and no text layout.
+class StaffNumberDisplay : public QWidget
 {
     Q_OBJECT
 
@@ -19,10 +21,14 @@ public:
     void setDigits(const QString &digits, qreal digitSize);
     const QString &digits() const { return _digits; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
-    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString _digits;
     qreal _digitSize = 0;
+    QFont _digitFont;
 };

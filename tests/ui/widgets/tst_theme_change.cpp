@@ -37,6 +37,30 @@ bool sameHue(const QColor &actual, const QColor &expected)
         && qAbs(actual.blue() - expected.blue()) <= 3;
 }
 
+/// The ink of the typed digits and of the free places: the display drawn without any
+/// background, its drawn width split by places, a place's width kept clear of each border.
+std::pair<QColor, QColor> digitInks(StaffNumberDisplay *display)
+{
+    QImage drawn(display->size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    display->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    int left = drawn.width();
+    int right = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixelColor(x, y).alpha() > 0) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    const int place = (right - left) / StaffNumberDisplay::places;
+    const int typedEnd = left + int(display->digits().size()) * place - place / 2;
+    const int freeStart = typedEnd + place;
+    return { inkOf(QPixmap::fromImage(drawn.copy(left, 0, typedEnd - left, drawn.height()))),
+        inkOf(QPixmap::fromImage(drawn.copy(freeStart, 0, right - freeStart, drawn.height()))) };
+}
+
 QColor textColorOf(QLabel *label)
 {
     label->ensurePolished();
@@ -135,7 +159,8 @@ void TestThemeChange::widgetsTakeTheNewColours()
     feedback->setFeedback(
         TerminalFeedback(FeedbackKind::error, QStringLiteral("Server nicht erreichbar")));
     auto *digits = new StaffNumberDisplay(&window);
-    digits->setDigits(QStringLiteral("47"), 40);
+    // Large enough for the underscores to have fully covered pixels.
+    digits->setDigits(QStringLiteral("47"), 80);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -162,8 +187,9 @@ void TestThemeChange::widgetsTakeTheNewColours()
     QCOMPARE(battery->color(), palette.warning());
     QCOMPARE(notice->color(), palette.warning());
     QCOMPARE(feedback->color(), palette.danger());
-    QVERIFY2(digits->text().contains(palette.text().name()), qPrintable(digits->text()));
-    QVERIFY(digits->text().contains(palette.textMuted().name()));
+    const auto [typedInk, freeInk] = digitInks(digits);
+    QVERIFY2(sameHue(typedInk, palette.text()), qPrintable(typedInk.name()));
+    QVERIFY2(sameHue(freeInk, palette.textMuted()), qPrintable(freeInk.name()));
     QCOMPARE(battery->text(), QStringLiteral("Akku 9 % — bitte das Terminal ans Netz."));
     QCOMPARE(notice->note(), QStringLiteral("Heute ist ein Feiertag."));
 }
