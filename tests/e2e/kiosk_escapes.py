@@ -8,6 +8,7 @@ entry. Only the administrator's "Terminal beenden" (long press on the clock, PIN
 Runs inside tests/support/with-keyring.sh; on failure it leaves a screenshot and the logs.
 """
 
+import os
 import subprocess
 import sys
 import time
@@ -25,18 +26,25 @@ class Scenario(offline_punch.Scenario):
     def __init__(self, options, folder):
         super().__init__(options, folder)
         self.window = None
+        self.window_manager_output = os.path.join(folder, "openbox.log")
 
     def _run(self, *arguments):
         return subprocess.run(arguments, env=self.display.environment(), capture_output=True,
                               text=True, timeout=30)
 
     def start_window_manager(self):
-        self.processes.start("openbox", ["openbox", "--sm-disable"],
-                             env=self.display.environment(), stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
+        with open(self.window_manager_output, "w") as output:
+            openbox = self.processes.start("openbox", ["openbox", "--sm-disable"],
+                                           env=self.display.environment(), stdout=output,
+                                           stderr=subprocess.STDOUT)
+
         # openbox announces itself on the root window once it manages the screen.
-        wait_until("openbox verwaltet den Bildschirm", lambda: "window id" in self._run(
-            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout, 20)
+        def managing():
+            if openbox.poll() is not None:
+                raise Failure(f"openbox endete beim Start mit {openbox.returncode}")
+            return "window id" in self._run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout
+
+        wait_until("openbox verwaltet den Bildschirm", managing, 20)
         log("openbox läuft")
 
     def states(self):
@@ -104,7 +112,8 @@ class Scenario(offline_punch.Scenario):
 
     def keep_evidence(self, artifacts):
         offline_punch.keep_evidence(self.display, artifacts, "e2e-kiosk-fehler.png",
-                                    (self.terminal.log_file, self.terminal.output))
+                                    (self.terminal.log_file, self.terminal.output,
+                                     self.window_manager_output))
 
 
 if __name__ == "__main__":
