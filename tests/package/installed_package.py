@@ -11,7 +11,6 @@ Needs root. Packages of the same names installed before are purged first.
 """
 
 import argparse
-import json
 import os
 import re
 import signal
@@ -19,8 +18,8 @@ import subprocess
 import sys
 
 # kiosk_rig first: it puts the end-to-end tests' folder on the path.
-from kiosk_rig import (KIOSK_SESSION, KIOSK_USER, Failure, KioskUser, descendants,
-                       first_frame_line, stop, wait_until)
+from kiosk_rig import (KIOSK_SESSION, KIOSK_USER, SERVICE_PASSWORD, Failure, KioskUser,
+                       descendants, first_frame_line, stop, wait_until, write_rollout_settings)
 from headless_self_test import Failure as StandInFailure  # noqa: E402
 from headless_self_test import StandIn  # noqa: E402
 from kiosk_unit import check_kiosk_unit  # noqa: E402
@@ -28,8 +27,6 @@ from kiosk_unit import check_kiosk_unit  # noqa: E402
 PACKAGES = ("qvdazevodiro", "qvsim")
 VERSION_LINE = "qvdazevodiro 0.1.0"
 DEMO_DATA = "/usr/share/qvsim/demo-company.json"
-# The demo company's password of its service account.
-SERVICE_PASSWORD = "terminal-demo"
 # Against the demo company the one finding is a note: rights that no server reports back.
 SELF_TEST_CLEAN = 1
 INSTALLED_FILES = [
@@ -101,11 +98,7 @@ def set_up_profile(user, base_url):
     session's keyring."""
     profile = os.path.join(user.home, "profil")
     settings = os.path.join(user.home, "einstellungen.json")
-    with open(settings, "w") as file:
-        json.dump({"format": "qvdazevodiro-einstellungen", "einstellungen": {
-            "baseUrl": base_url, "serviceUser": "terminal", "timezone": "Europe/Berlin",
-            "logEnabled": True, "logDaily": False, "soundEnabled": False,
-            "kioskMode": True}}, file)
+    write_rollout_settings(settings, base_url)
     user.give(settings)
     for arguments, secret in ((["--import-settings", settings], None),
                               (["--set-secret", "service_password"], SERVICE_PASSWORD)):

@@ -4,6 +4,7 @@ its own. Shared by the package test and the start-up benchmark of the kiosk sess
 """
 
 import glob
+import json
 import os
 import pwd
 import shutil
@@ -18,6 +19,18 @@ from offline_punch import Failure, wait_until  # noqa: E402,F401  (used by the c
 KIOSK_USER = "qvdazevodiro"
 KIOSK_SESSION = "/usr/libexec/qvdazevodiro/kiosk-session"
 FIRST_FRAME = "Erstes Bild nach "
+# The demo company's password of its service account.
+SERVICE_PASSWORD = "terminal-demo"
+
+
+def write_rollout_settings(path, base_url):
+    """The export file a rollout imports on the kiosk user's profile: the stand-in's address,
+    the log in one file, kiosk mode."""
+    with open(path, "w") as file:
+        json.dump({"format": "qvdazevodiro-einstellungen", "einstellungen": {
+            "baseUrl": base_url, "serviceUser": "terminal", "timezone": "Europe/Berlin",
+            "logEnabled": True, "logDaily": False, "soundEnabled": False,
+            "kioskMode": True}}, file)
 
 
 class KioskUser:

@@ -17,15 +17,14 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kiosk_rig import FIRST_FRAME, KIOSK_SESSION, KIOSK_USER  # noqa: E402
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from offline_punch import Failure, wait_until  # noqa: E402
+# kiosk_rig first: it puts the end-to-end tests' folder on the path.
+from kiosk_rig import (FIRST_FRAME, KIOSK_SESSION, KIOSK_USER, SERVICE_PASSWORD,  # noqa: E402
+                       Failure, wait_until, write_rollout_settings)
 
 UNIT = "qvdazevodiro-kiosk.service"
 RESULTS = "/results"
 # The unit's RestartSec.
 RESTART_SECONDS = 3
-SERVICE_PASSWORD = "terminal-demo"
 
 steps = []
 
@@ -51,11 +50,7 @@ def as_kiosk_user(*arguments, stdin_text=""):
 def set_up_profile(base_url):
     home = pwd.getpwnam(KIOSK_USER).pw_dir
     settings = os.path.join(home, "einstellungen.json")
-    with open(settings, "w") as file:
-        json.dump({"format": "qvdazevodiro-einstellungen", "einstellungen": {
-            "baseUrl": base_url, "serviceUser": "terminal", "timezone": "Europe/Berlin",
-            "logEnabled": True, "logDaily": False, "soundEnabled": False,
-            "kioskMode": True}}, file)
+    write_rollout_settings(settings, base_url)
     entry = pwd.getpwnam(KIOSK_USER)
     os.chown(settings, entry.pw_uid, entry.pw_gid)
     as_kiosk_user("/usr/bin/qvdazevodiro", "--import-settings", settings)
