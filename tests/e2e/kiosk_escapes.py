@@ -113,7 +113,7 @@ class Scenario(offline_punch.Scenario):
     def keep_evidence(self, artifacts):
         offline_punch.keep_evidence(self.display, artifacts, "e2e-kiosk-fehler.png",
                                     (self.terminal.log_file, self.terminal.output,
-                                     self.window_manager_output))
+                                     self.window_manager_output, self.display.output))
 
 
 if __name__ == "__main__":

@@ -108,6 +108,7 @@ class Display:
     def __init__(self, processes, folder):
         self._processes = processes
         self._authority = os.path.join(folder, "Xauthority")
+        self.output = os.path.join(folder, "xvfb.log")
         self.name = None
 
     def start(self):
@@ -117,10 +118,13 @@ class Display:
         subprocess.run(["xauth", "-q", "-f", self._authority, "add", ":0", ".", cookie],
                        check=True)
         reader, writer = os.pipe()
-        self._server = self._processes.start(
-            "Xvfb", ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x860x24",
-                     "-nolisten", "tcp", "-auth", self._authority],
-            pass_fds=[writer], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Without -noreset the server resets whenever its last client leaves, as the probe
+        # below does, and a client that connects during the reset is turned away.
+        with open(self.output, "w") as output:
+            self._server = self._processes.start(
+                "Xvfb", ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x860x24",
+                         "-nolisten", "tcp", "-noreset", "-auth", self._authority],
+                pass_fds=[writer], stdout=output, stderr=subprocess.STDOUT)
         os.close(writer)
         number = b""
         ready, _, _ = select.select([reader], [], [], 30)
@@ -484,7 +488,8 @@ class Scenario:
 
     def keep_evidence(self, artifacts):
         keep_evidence(self.display, artifacts, "e2e-fehler.png",
-                      (self.terminal.log_file, self.terminal.output, self.standin.requests))
+                      (self.terminal.log_file, self.terminal.output, self.standin.requests,
+                       self.display.output))
 
 
 def main(scenario_class=Scenario, description=__doc__):
