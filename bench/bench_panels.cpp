@@ -11,6 +11,7 @@
 #include "config/memory_secure_store.h"
 #include "config/settings_controller.h"
 #include "config/settings_store.h"
+#include "event_wait.h"
 #include "paint_watch.h"
 #include "punch_test_support.h"
 #include "round_trip_log.h"
@@ -88,7 +89,7 @@ struct PanelBench
     /// Waits until nothing loads any more, then closes the frame and waits for `shown`.
     bool finish(QCoro::Task<void> shown)
     {
-        if (!QTest::qWaitFor([this] { return !services->loading().isLoading(); }, 30000))
+        if (!waitForEvents([this] { return !services->loading().isLoading(); }, 30000))
             return false;
         auto *close = window->findChild<QAbstractButton *>(QStringLiteral("panelCloseAction"));
         if (!close)
@@ -116,7 +117,7 @@ bool waitForPaintedPanel(
     QWidget *window, const QString &name, Ready ready, const std::function<void()> &onReady)
 {
     Panel *panel = nullptr;
-    const bool found = QTest::qWaitFor(
+    const bool found = waitForEvents(
         [&] {
             panel = window->findChild<Panel *>(name);
             return panel && ready(*panel);

@@ -4,6 +4,7 @@
 // screen. The secrets are kept in memory, so the figure holds no secure-store round trip.
 
 #include "demo_terminal.h"
+#include "event_wait.h"
 #include "ui/admin/admin_gate.h"
 #include "ui/admin/settings_page.h"
 #include "ui/theme/terminal_theme.h"
@@ -12,9 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QEventLoop>
 #include <QPushButton>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -44,12 +43,7 @@ public:
     /// Runs the event loop until the body has been painted; at once when it already was.
     bool wait()
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (!_painted && waited.elapsed() < 10000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        }
-        return _painted;
+        return waitForEvents([this] { return _painted; });
     }
 
 protected:
@@ -65,13 +59,6 @@ protected:
 private:
     bool _painted = false;
 };
-
-/// Runs the event loop until `done` or ten seconds have passed.
-template <typename Condition>
-bool waitFor(Condition done)
-{
-    return QTest::qWaitFor(done, 10000);
-}
 
 std::unique_ptr<DemoTerminal> openTerminal(benchmark::State &state)
 {
@@ -113,7 +100,7 @@ void openToFirstFrame(benchmark::State &state)
             return;
         }
         page->reject();
-        waitFor([&terminal] { return shown<SettingsPage>(*terminal) == nullptr; });
+        waitForEvents([&terminal] { return shown<SettingsPage>(*terminal) == nullptr; });
     }
 }
 BENCHMARK(openToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -127,7 +114,7 @@ void saveToFeedback(benchmark::State &state)
     bool light = false;
     for (auto _ : state) {
         terminal->state().admin().openSettingsWithPin();
-        if (!waitFor([&terminal] { return shown<AdminGate>(*terminal) != nullptr; })) {
+        if (!waitForEvents([&terminal] { return shown<AdminGate>(*terminal) != nullptr; })) {
             state.SkipWithError("Die PIN-Abfrage erscheint nicht.");
             return;
         }
@@ -136,7 +123,7 @@ void saveToFeedback(benchmark::State &state)
             gate->findChild<QPushButton *>(QStringLiteral("numpadKey") + digit)->click();
         }
         gate->findChild<QPushButton *>(QStringLiteral("numpadSubmit"))->click();
-        if (!waitFor([&terminal] { return shown<SettingsPage>(*terminal) != nullptr; })) {
+        if (!waitForEvents([&terminal] { return shown<SettingsPage>(*terminal) != nullptr; })) {
             state.SkipWithError("Die Einstellungen erscheinen nicht.");
             return;
         }
@@ -148,7 +135,7 @@ void saveToFeedback(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         page->findChild<QPushButton *>(QStringLiteral("settingsSave"))->click();
-        const bool saved = waitFor([&terminal] {
+        const bool saved = waitForEvents([&terminal] {
             const auto &feedback = terminal->state().feedback();
             return feedback && feedback->message() == kSaved;
         });

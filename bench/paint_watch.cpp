@@ -1,9 +1,8 @@
 #include "paint_watch.h"
 
-#include <QCoreApplication>
+#include "event_wait.h"
+
 #include <QEvent>
-#include <QEventLoop>
-#include <QTimer>
 #include <QWidget>
 
 PaintWatch::PaintWatch(QWidget *widget)
@@ -19,14 +18,7 @@ PaintWatch::~PaintWatch()
 
 bool PaintWatch::wait(int timeoutMs)
 {
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.start(timeoutMs);
-    while (!_painted && deadline.isActive()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return _painted;
+    return waitForEvents([this] { return _painted; }, timeoutMs);
 }
 
 bool PaintWatch::eventFilter(QObject *watched, QEvent *event)

@@ -12,8 +12,8 @@ public:
     ~PaintWatch() override;
 
     void clear() { _painted = false; }
-    /// Runs the event loop until the widget has been painted since clear(). Unlike a test
-    /// wait it sleeps only until the next event, so it returns right after that paint.
+    /// Runs the event loop until the widget has been painted since clear(); returns right
+    /// after that paint.
     bool wait(int timeoutMs = 10000);
 
 protected:
