@@ -1,6 +1,7 @@
 #include "ui/terminal_page.h"
 
 #include "config/settings_controller.h"
+#include "platform/font_config_preload.h"
 #include "services/connection_monitor.h"
 #include "ui/activity_monitor.h"
 #include "ui/theme/app_theme.h"
@@ -73,6 +74,8 @@ TerminalPage::TerminalPage(SettingsController &settings, TerminalServices &servi
     _state = new TerminalPageState(settings, services, std::move(options), this);
     _header = new TerminalHeader(_state->connection(), _main);
 
+    // Made current, the number entry lays itself out and measures the first texts.
+    FontConfigPreload::wait();
     _views->addWidget(_identify);
     auto *footer = new QWidget(_column);
     _versionLine = new QLabel(footer);
