@@ -18,7 +18,7 @@
 #include "services/loading_monitor.h"
 #include "services/punch_service.h"
 #include "services/terminal_services.h"
-#include "sim_process.h"
+#include "sim_server_process.h"
 #include "ui/panels/month_panel.h"
 #include "ui/panels/month_panel_presenter.h"
 #include "ui/panels/week_panel.h"
@@ -51,7 +51,7 @@ QDateTime benchNow()
 /// and employee 4711 identified (which also logs the service account in).
 struct PanelBench
 {
-    SimProcess sim;
+    std::unique_ptr<SimServerProcess> sim;
     std::unique_ptr<SettingsController> settings;
     std::unique_ptr<TerminalServices> services;
     std::unique_ptr<QWidget> window;
@@ -60,14 +60,16 @@ struct PanelBench
     bool start(benchmark::State &state, int latencyMs)
     {
         QString error;
-        if (!sim.start(benchNow(), &error, latencyMs)) {
+        sim = std::make_unique<SimServerProcess>(
+            SimServerProcess::Options{ .latencyMs = latencyMs });
+        if (!sim->start(benchNow(), &error)) {
             state.SkipWithError(qPrintable(error));
             return false;
         }
         settings = std::make_unique<SettingsController>(
             SettingsStore(std::make_shared<MemorySecureStore>()),
             TerminalSettings()
-                .withBaseUrl(sim.baseUrl())
+                .withBaseUrl(sim->baseUrl())
                 .withServiceUser(QStringLiteral("terminal"))
                 .withServicePassword(PunchTestSupport::servicePassword())
                 .withTimezone(QStringLiteral("Europe/Berlin")));
@@ -152,7 +154,7 @@ void tapToPaintedPanel(benchmark::State &state, QCoro::Task<void> (*open)(PanelB
     QString chain;
     QStringList arrived;
     for (auto _ : state) {
-        const int before = bench.sim.requestCount();
+        const int before = bench.sim->requestCount();
         exchanges.clear();
         QElapsedTimer timer;
         timer.start();
@@ -163,14 +165,14 @@ void tapToPaintedPanel(benchmark::State &state, QCoro::Task<void> (*open)(PanelB
             chain = exchanges.describe();
         });
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        painted = bench.sim.requestCount() - before;
+        painted = bench.sim->requestCount() - before;
         if (!ok || !bench.finish(std::move(shown))) {
             state.SkipWithError(qPrintable(name + QStringLiteral(" erscheint nicht.")));
             return;
         }
-        complete = bench.sim.requestCount() - before;
+        complete = bench.sim->requestCount() - before;
         inFlight = exchanges.mostInFlight();
-        arrived = bench.sim.requestLines(before);
+        arrived = bench.sim->requestLines(before);
     }
     state.counters["requests_painted"] = painted;
     state.counters["requests_complete"] = complete;

@@ -8,7 +8,7 @@
 #include "booking_sessions.h"
 #include "demo_terminal.h"
 #include "process_figures.h"
-#include "sim_process.h"
+#include "sim_server_process.h"
 #include "ui/theme/terminal_theme.h"
 
 #include <QApplication>
@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
 
     const QDateTime early(
         DemoTerminal::wednesdayNoon().date(), QTime(5, 0), QTimeZone("Europe/Berlin"));
-    SimProcess sim;
+    SimServerProcess sim;
     QString error;
     if (!sim.start(early, &error)) {
         std::fprintf(stderr, "qvsim startet nicht: %s\n", qPrintable(error));

@@ -5,7 +5,7 @@
 
 #include "kiosk/window_geometry.h"
 #include "punch_test_support.h"
-#include "sim_process.h"
+#include "sim_server_process.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -142,7 +142,7 @@ void startToFirstFrame(benchmark::State &state)
 {
     // The stand-in in a process of its own: the terminal's first requests follow its first
     // frame at once, and answering them here would delay noticing the frame.
-    SimProcess server;
+    SimServerProcess server;
     QString error;
     if (!server.start(QDateTime::currentDateTime(), &error)) {
         state.SkipWithError(qPrintable(error));

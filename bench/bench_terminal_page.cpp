@@ -7,7 +7,7 @@
 #include "demo_terminal.h"
 #include "paint_watch.h"
 #include "process_figures.h"
-#include "sim_process.h"
+#include "sim_server_process.h"
 #include "ui/theme/terminal_theme.h"
 
 #include <QApplication>
@@ -82,7 +82,7 @@ void memoryAfterSessions(benchmark::State &state)
     // From five in the morning, a minute and a bit per session.
     const QDateTime early(
         DemoTerminal::wednesdayNoon().date(), QTime(5, 0), QTimeZone("Europe/Berlin"));
-    SimProcess sim;
+    SimServerProcess sim;
     QString error;
     if (!sim.start(early, &error)) {
         state.SkipWithError(qPrintable(error));

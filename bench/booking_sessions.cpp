@@ -2,7 +2,7 @@
 
 #include "demo_terminal.h"
 #include "punch_test_support.h"
-#include "sim_process.h"
+#include "sim_server_process.h"
 
 #include <QJsonArray>
 
@@ -24,7 +24,7 @@ QList<int> demoStaffNumbers()
 
 } // namespace
 
-BookingSessions::BookingSessions(SimProcess &sim, DemoTerminal &terminal)
+BookingSessions::BookingSessions(SimServerProcess &sim, DemoTerminal &terminal)
     : _sim(sim)
     , _terminal(terminal)
     , _staffNumbers(demoStaffNumbers())

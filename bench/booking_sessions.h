@@ -8,7 +8,7 @@
 #include <optional>
 
 class DemoTerminal;
-class SimProcess;
+class SimServerProcess;
 
 /// Identify-and-book sessions on the terminal screen against the stand-in in its own process,
 /// taking the demo company's employees in turn as an entrance sees them, so that no one's history
@@ -20,7 +20,7 @@ class BookingSessions
 {
 public:
     /// Both must outlive this; their clocks should start early in a day.
-    BookingSessions(SimProcess &sim, DemoTerminal &terminal);
+    BookingSessions(SimServerProcess &sim, DemoTerminal &terminal);
 
     /// Identifies the next employee, books "Kommt" or "Geht" and returns to the number entry;
     /// the reason when a step failed.
@@ -30,7 +30,7 @@ private:
     std::optional<int> _nextStaffNumber();
     bool _setClocks(const QDateTime &next);
 
-    SimProcess &_sim;
+    SimServerProcess &_sim;
     DemoTerminal &_terminal;
     const QList<int> _staffNumbers;
     qsizetype _turn = 0;

@@ -1,10 +1,19 @@
 #include "sim_server_process.h"
 
+#include "event_wait.h"
 #include "punch_test_support.h"
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QTest>
+
+SimServerProcess::SimServerProcess()
+    : SimServerProcess(Options())
+{
+}
+
+SimServerProcess::SimServerProcess(Options options)
+    : _options(options)
+{ }
 
 SimServerProcess::~SimServerProcess()
 {
@@ -26,12 +35,17 @@ bool SimServerProcess::start(const QDateTime &now, QString *error)
             return false;
         }
     }
+    QStringList arguments = { QStringLiteral("--port"), QString::number(_port),
+        QStringLiteral("--clock-from-stdin"), QStringLiteral("--data"), company,
+        QStringLiteral("--latency"), QString::number(_options.latencyMs) };
+    if (_options.keepsStamps) {
+        arguments << QStringLiteral("--state") << _dir.filePath(QStringLiteral("buchungen.json"))
+                  << QStringLiteral("--min-pair") << QStringLiteral("0");
+    }
+    // Every request is logged on standard error; unread, it would pile up in this process,
+    // so it goes to a file, where the requests can be counted.
     _process.setStandardErrorFile(_dir.filePath(QStringLiteral("requests.log")), QIODevice::Append);
-    _process.start(QStringLiteral(QVSIM_EXECUTABLE),
-        { QStringLiteral("--port"), QString::number(_port), QStringLiteral("--clock-from-stdin"),
-            QStringLiteral("--data"), company, QStringLiteral("--state"),
-            _dir.filePath(QStringLiteral("buchungen.json")), QStringLiteral("--min-pair"),
-            QStringLiteral("0") });
+    _process.start(QStringLiteral(QVSIM_EXECUTABLE), arguments);
     if (!_process.waitForStarted()) {
         *error = _process.errorString();
         return false;
@@ -53,7 +67,7 @@ bool SimServerProcess::stop()
         return true;
     }
     _process.terminate();
-    if (QTest::qWaitFor([this] { return !running(); }, 10000)) {
+    if (waitForEvents([this] { return !running(); })) {
         return _process.exitStatus() == QProcess::NormalExit && _process.exitCode() == 0;
     }
     _process.kill();
@@ -75,9 +89,29 @@ QString SimServerProcess::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1").arg(_port);
 }
 
+int SimServerProcess::requestCount() const
+{
+    return int(requestLines(0).size());
+}
+
+QStringList SimServerProcess::requestLines(int first) const
+{
+    QFile log(_dir.filePath(QStringLiteral("requests.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    int number = 0;
+    while (!log.atEnd()) {
+        const QByteArray line = log.readLine().trimmed();
+        if (line.contains(" -> ") && number++ >= first)
+            lines.append(QString::fromUtf8(line));
+    }
+    return lines;
+}
+
 QByteArray SimServerProcess::_readLine(int timeoutMs)
 {
-    if (!QTest::qWaitFor([this] { return _process.canReadLine() || !running(); }, timeoutMs)) {
+    if (!waitForEvents([this] { return _process.canReadLine() || !running(); }, timeoutMs)) {
         return {};
     }
     return _process.readLine().trimmed();

@@ -3,18 +3,29 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
-/// The stand-in executable in a process of its own with the demo company, on a clock that
-/// this side sets, keeping its bookings in a state file, so that it can be stopped and
-/// started again on the same port with the same stamps, as after a server update. Come and
-/// leave stamps are never dropped for lying close together.
+/// The stand-in executable in a process of its own with the demo company, whose service
+/// account has the password the demo terminal uses, on a clock that this side sets. Keeps
+/// the stand-in's work and memory out of the caller's figures; can be stopped and started
+/// again on the same port, as after a server update.
 ///
 /// Waits run the event loop, so that the caller's timers and sockets go on meanwhile.
 class SimServerProcess
 {
 public:
-    SimServerProcess() = default;
+    struct Options
+    {
+        /// Every answer is delayed by this much.
+        int latencyMs = 0;
+        /// Keeps the bookings in a state file, so that a start after a stop has the same
+        /// stamps, and drops no come and leave stamps for lying close together.
+        bool keepsStamps = false;
+    };
+
+    SimServerProcess();
+    explicit SimServerProcess(Options options);
     ~SimServerProcess();
     SimServerProcess(const SimServerProcess &) = delete;
     SimServerProcess &operator=(const SimServerProcess &) = delete;
@@ -31,11 +42,17 @@ public:
 
     quint16 port() const { return _port; }
     QString baseUrl() const;
+    /// How many requests the stand-in has answered so far.
+    int requestCount() const;
+    /// The stand-in's lines for the requests from number `first` (0-based) on, in the order
+    /// they arrived ("POST /api/jsonrpc WTGetWorktimestampPairs -> 200").
+    QStringList requestLines(int first) const;
 
 private:
     /// The next line of standard output without its line break; empty on timeout.
     QByteArray _readLine(int timeoutMs = 10000);
 
+    Options _options;
     QTemporaryDir _dir;
     QProcess _process;
     quint16 _port = 0;

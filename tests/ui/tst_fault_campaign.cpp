@@ -100,7 +100,7 @@ void TestFaultCampaign::init()
     qInfo("Seed %u (QV_FAULT_SEED=%u wiederholt den Lauf)", seed, seed);
     _random.seed(seed);
     _start = DemoTerminal::wednesdayNoon();
-    _sim = std::make_unique<SimServerProcess>();
+    _sim = std::make_unique<SimServerProcess>(SimServerProcess::Options{ .keepsStamps = true });
     QString error;
     QVERIFY2(_sim->start(_start, &error), qPrintable(error));
     _proxy = std::make_unique<FaultProxy>(_sim->port());
