@@ -24,19 +24,14 @@ std::optional<bool> truthOf(const QJsonValue &answer)
 DayNotices::DayNotices(QvApiClient &client, HolidayCache &holidays, Clock clock)
     : _client(client)
     , _holidays(holidays)
-    , _clock(std::move(clock))
+    , _kept(std::move(clock))
 { }
 
 QCoro::Task<DayNotice> DayNotices::dayNotice(QString userNr, QDate day)
 {
-    const QDate today = _clock.now().date();
-    if (today != _keptDate) {
-        _kept.clear();
-        _keptDate = today;
-    }
+    _kept.forgetOtherDates();
     const QString key = QStringLiteral("%1|%2").arg(userNr, AccountDays::dateParam(day));
-    const auto kept = _kept.constFind(key);
-    if (kept != _kept.constEnd())
+    if (const std::optional<DayNotice> kept = _kept.value(key))
         co_return *kept;
 
     std::optional<Holiday> holiday;

@@ -2,10 +2,10 @@
 
 #include "services/day_notice.h"
 #include "util/clock.h"
+#include "util/todays_values.h"
 
 #include <QCoroTask>
 #include <QDate>
-#include <QHash>
 #include <QString>
 
 class HolidayCache;
@@ -26,8 +26,5 @@ public:
 private:
     QvApiClient &_client;
     HolidayCache &_holidays;
-    Clock _clock;
-    /// The clock's date when `_kept` were taken.
-    QDate _keptDate;
-    QHash<QString, DayNotice> _kept;
+    TodaysValues<DayNotice> _kept;
 };

@@ -29,17 +29,16 @@ OrderedJsonObject dayParams(const QString &userNr, QDate day)
 
 HolidayCache::HolidayCache(QvApiClient &client, Clock clock)
     : _client(client)
-    , _clock(std::move(clock))
+    , _results(std::move(clock))
 { }
 
 HolidayCache::~HolidayCache() = default;
 
 QCoro::Task<std::optional<Holiday>> HolidayCache::lookup(QString userNr, QDate day)
 {
-    _forgetOtherDates();
+    _results.forgetOtherDates();
     const QString key = keyOf(userNr, day);
-    const auto result = _results.constFind(key);
-    if (result != _results.constEnd())
+    if (const std::optional<std::optional<Holiday>> result = _results.value(key))
         co_return *result;
     if (const auto pending = _inFlight.value(key))
         co_return co_await _awaitShared(pending);
@@ -71,18 +70,7 @@ QCoro::Task<QMap<QDate, Holiday>> HolidayCache::lookupAll(QString userNr, QList<
 
 std::optional<Holiday> HolidayCache::known(const QString &userNr, QDate day) const
 {
-    if (_clock.now().date() != _resultsDate)
-        return std::nullopt;
-    return _results.value(keyOf(userNr, day));
-}
-
-void HolidayCache::_forgetOtherDates()
-{
-    const QDate today = _clock.now().date();
-    if (today == _resultsDate)
-        return;
-    _results.clear();
-    _resultsDate = today;
+    return _results.value(keyOf(userNr, day)).value_or(std::nullopt);
 }
 
 QCoro::Task<std::optional<Holiday>> HolidayCache::_fetchHoliday(QString userNr, QDate day)

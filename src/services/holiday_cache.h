@@ -2,6 +2,7 @@
 
 #include "api/holiday.h"
 #include "util/clock.h"
+#include "util/todays_values.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -41,16 +42,11 @@ public:
     std::optional<Holiday> known(const QString &userNr, QDate day) const;
 
 private:
-    /// Drops the kept answers once the clock shows another date than when they were taken.
-    void _forgetOtherDates();
     /// `WTHolidayCalendarCheckIsHoliday`, then the name and whether it is a half holiday.
     QCoro::Task<std::optional<Holiday>> _fetchHoliday(QString userNr, QDate day);
     QCoro::Task<std::optional<Holiday>> _awaitShared(std::shared_ptr<HolidayLookup> pending);
 
     QvApiClient &_client;
-    Clock _clock;
-    /// The clock's date when `_results` were taken.
-    QDate _resultsDate;
-    QHash<QString, std::optional<Holiday>> _results;
+    TodaysValues<std::optional<Holiday>> _results;
     QHash<QString, std::shared_ptr<HolidayLookup>> _inFlight;
 };
