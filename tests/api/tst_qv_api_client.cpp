@@ -546,9 +546,12 @@ void TestQvApiClient::transportFailures()
             SimScript::answer(200, R"({"jsonrpc":"2.0","result":"eine ganze Antwort","id":1})"));
         proxy = std::make_unique<FaultProxy>(_server->port());
         QVERIFY(proxy->listen());
-        // The login passes; the answer to the call breaks.
+        // The login passes; every answer after it breaks. Qt sends a request again when its
+        // connection breaks before the first byte of the answer, as a reset can do on a busy
+        // machine; that request must break too.
         proxy->setFault(
-            situation == "truncate" ? FaultProxy::Fault::truncate : FaultProxy::Fault::reset, 1, 1);
+            situation == "truncate" ? FaultProxy::Fault::truncate : FaultProxy::Fault::reset, -1,
+            1);
         _settings = _settings.withBaseUrl(proxy->baseUrl());
     } else {
         _settings = _settings.withBaseUrl(QStringLiteral("htp//127.0.0.1:%1").arg(_server->port()));
