@@ -383,22 +383,18 @@ void TestEmployeeView::buttonAreaScrollsByDragging()
     QSignalSpy punches(&view, &EmployeeView::punchRequested);
     QWidget *viewport = area->viewport();
     QWindow *window = viewport->window()->windowHandle();
-    const auto drag = [&] {
-        QPoint at(viewport->width() / 2, viewport->height() - 20);
-        QTest::mousePress(window, Qt::LeftButton, {}, viewport->mapTo(viewport->window(), at));
-        for (int step = 0; step < 12; ++step) {
-            at.ry() -= 20;
-            QTest::mouseMove(window, viewport->mapTo(viewport->window(), at), 16);
-        }
-        QTest::mouseRelease(
-            window, Qt::LeftButton, {}, viewport->mapTo(viewport->window(), at), 16);
-    };
-    // The scroller tells a drag from a tap by the time between the press and the first
-    // move; a stalled machine can stretch that past its limit once, as a stalled finger
-    // would, so a second drag is allowed.
-    drag();
-    if (!QTest::qWaitFor([&] { return area->verticalScrollBar()->value() > 0; }, 1000))
-        drag();
+    QPoint at(viewport->width() / 2, viewport->height() - 20);
+    QTest::mousePress(window, Qt::LeftButton, {}, viewport->mapTo(viewport->window(), at));
+    // The scroller moves the content on its own frame ticks and takes the times of the
+    // moves from the clock, so the moves come at a finger's pace with the event loop
+    // running between them. Moves sent all at once leave only the speed at the release
+    // to scroll, and a stalled machine makes that speed too slow to scroll at all.
+    for (int step = 0; step < 12; ++step) {
+        at.ry() -= 20;
+        QTest::mouseMove(window, viewport->mapTo(viewport->window(), at), 16);
+        QTest::qWait(16);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, viewport->mapTo(viewport->window(), at), 16);
     QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
     QCOMPARE(punches.size(), 0);
 }
