@@ -4,16 +4,17 @@
 #include "platform/charging_state_events.h"
 
 BatteryWatch::BatteryWatch(Reader reader, QObject *parent)
-    : BatteryWatch(std::move(reader), QDBusConnection::systemBus(), parent)
-{ }
-
-BatteryWatch::BatteryWatch(Reader reader, QDBusConnection bus, QObject *parent)
     : QObject(parent)
     , _reader(reader ? std::move(reader) : Reader(&BatteryStatus::read))
-    , _bus(std::move(bus))
 {
     _timer.setTimerType(Qt::VeryCoarseTimer);
     connect(&_timer, &QTimer::timeout, this, &BatteryWatch::refresh);
+}
+
+BatteryWatch::BatteryWatch(Reader reader, QDBusConnection bus, QObject *parent)
+    : BatteryWatch(std::move(reader), parent)
+{
+    _bus = std::move(bus);
 }
 
 BatteryWatch::~BatteryWatch() = default;
@@ -23,7 +24,9 @@ void BatteryWatch::start()
     refresh();
     _timer.start(refreshInterval);
     // Without a bus or UPower no event ever comes, and the timer alone keeps the reading.
-    _events = std::make_unique<ChargingStateEvents>(_bus);
+    // The system bus is reached only now: connecting to it waits for the bus's answer, and
+    // the watch is made before the first frame.
+    _events = std::make_unique<ChargingStateEvents>(_bus ? *_bus : QDBusConnection::systemBus());
     connect(
         _events.get(), &ChargingStateEvents::chargingStateChanged, this, &BatteryWatch::refresh);
 }

@@ -52,7 +52,8 @@ Q_SIGNALS:
 
 private:
     Reader _reader;
-    QDBusConnection _bus;
+    /// None for the system bus.
+    std::optional<QDBusConnection> _bus;
     QTimer _timer;
     std::unique_ptr<ChargingStateEvents> _events;
     std::optional<BatteryReading> _reading;
