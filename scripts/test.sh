@@ -22,13 +22,14 @@ if [ "${CI:-}" = "true" ]; then
     ccache -z >/dev/null 2>&1 || true
     # No precompiled headers: their image holds absolute paths, so ccache could not reuse a
     # result in a clone at another place. Line tables (-g1) are enough for the sanitizers'
-    # stack traces and keep objects and links small; shared project libraries keep the test
+    # stack traces and keep objects and links small; -O1 compiles a quarter faster than -O2
+    # and is what the sanitizers are made for; shared project libraries keep the test
     # programs from carrying a copy each.
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
     export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     run_suite build-ci -DQV_WERROR=ON -DQV_SANITIZE=ON -DQV_PCH=OFF -DBUILD_SHARED_LIBS=ON \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
     # The Debian packages installed and removed again, from a plain build of the two
     # programs of their own.
     bash scripts/package-test.sh || [ $? -eq 77 ]
