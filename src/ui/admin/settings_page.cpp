@@ -5,7 +5,6 @@
 #include "config/section_store.h"
 #include "config/settings_controller.h"
 #include "config/settings_transfer.h"
-#include "platform/app_paths.h"
 #include "selftest/self_test_services.h"
 #include "services/operation_counters.h"
 #include "services/punch_queue.h"
@@ -19,29 +18,29 @@
 #include "ui/admin/connection_result_card.h"
 #include "ui/admin/employee_list_page.h"
 #include "ui/admin/kiosk_status_tile.h"
+#include "ui/admin/log_setting_block.h"
 #include "ui/admin/log_view_page.h"
+#include "ui/admin/logo_setting_block.h"
 #include "ui/admin/nfc_tile.h"
 #include "ui/admin/pending_punches_block.h"
+#include "ui/admin/settings_file_picker.h"
 #include "ui/admin/settings_section.h"
 #include "ui/admin/snack_bar.h"
 #include "ui/admin/system_info_page.h"
 #include "ui/admin/theme_picker.h"
+#include "ui/admin/workplace_setting_block.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/terminal_palette.h"
 #include "ui/theme/terminal_theme.h"
 #include "ui/widgets/overlay_dialog.h"
 #include "ui/widgets/palette_follower.h"
 #include "ui/widgets/terminal_icon.h"
-#include "ui/widgets/terminal_logo.h"
 #include "util/detached_task.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCoroSignal>
 #include <QCoroTimer>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -67,7 +66,6 @@ namespace {
 
 const QString kNotASettingsFile
     = QStringLiteral("Das ist keine Einstellungsdatei dieses Terminals.");
-const QString kNoFolder = QStringLiteral("Kein Ordner verfügbar — bitte einen wählen.");
 
 /// Never repeats the address: it may hold a password.
 QString addressProblem(const QString &text)
@@ -374,39 +372,12 @@ void SettingsPage::_buildAccount()
 void SettingsPage::_buildBookings()
 {
     SettingsSection *section = _section(QStringLiteral("Buchungen dieses Terminals"));
-    _workplaceLine = new QLabel;
-    _workplaceLine->setObjectName(QStringLiteral("workplaceLine"));
-    _workplaceLoad = OverlayDialog::actionButton(
-        QStringLiteral("Vom Server laden"), QStringLiteral("workplaceLoad"));
-    _workplaceError = OverlayDialog::errorLine(QStringLiteral("workplaceError"), this);
-    _workplaceError->hide();
-    _workplaceChoice = new QComboBox;
-    _workplaceChoice->setObjectName(QStringLiteral("workplaceChoice"));
-    _workplaceChoice->hide();
-    auto *choiceLabel = mutedLine(QStringLiteral("Arbeitsplatz"));
-    auto *choiceHelp
-        = mutedLine(QStringLiteral("Wird mit jeder Buchung an diesem Terminal gespeichert"));
-    choiceLabel->hide();
-    choiceHelp->hide();
-    connect(_workplaceLoad, &QPushButton::clicked, this,
+    _workplace = new WorkplaceSettingBlock(_values);
+    connect(_workplace, &WorkplaceSettingBlock::loadRequested, this,
         [this] { DetachedTask::run(_loadWorkplaces()); });
-    connect(_workplaceChoice, &QComboBox::activated, this, [this](int index) {
-        _values.workplaceNr = _workplaceChoice->itemData(index).toString();
-        _values.workplaceName = index > 0 ? _workplaceChoice->itemText(index) : QString();
-        _changed();
-    });
-    section->addWidget(_workplaceLine);
-    section->addWidget(_workplaceLoad);
-    section->addWidget(_workplaceError);
-    section->addWidget(choiceLabel);
-    section->addWidget(_workplaceChoice);
-    section->addWidget(choiceHelp);
-    _fillers.append([this, choiceLabel, choiceHelp] {
-        choiceLabel->setVisible(_workplaceList.has_value());
-        choiceHelp->setVisible(_workplaceList.has_value());
-        _refreshWorkplace();
-    });
-    _refreshWorkplace();
+    connect(_workplace, &WorkplaceSettingBlock::edited, this, &SettingsPage::_changed);
+    _fillers.append([this] { _workplace->refresh(); });
+    section->addWidget(_workplace);
     _field(section, QStringLiteral("Zeitzone"), QStringLiteral("timezone"),
         SettingsField::Kind::text, &SettingsDraft::timezone,
         QStringLiteral("IANA-Name, wird mit jeder Buchung gesendet"), timezoneProblem);
@@ -421,8 +392,8 @@ void SettingsPage::_buildLook()
         _values.themeName = name;
         // The page previews the theme before it is saved.
         TerminalTheme::build(appThemeFromName(name)).applyTo(this);
-        _refreshLogo();
-        _refreshLog();
+        _logo->refresh();
+        _log->refresh();
         _changed();
     });
     _fillers.append([this] { _themePicker->setThemeName(_values.themeName); });
@@ -430,40 +401,13 @@ void SettingsPage::_buildLook()
 
     QCheckBox *showLogo = _switch(section, QStringLiteral("Logo auf dem Hauptbildschirm anzeigen"),
         {}, &SettingsDraft::showLogo, QStringLiteral("showLogoSwitch"));
-    _logoBlock = new QWidget;
-    auto *logoColumn = new QVBoxLayout(_logoBlock);
-    logoColumn->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new QFrame;
-    frame->setObjectName(QStringLiteral("logoFrame"));
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto *frameRow = new QHBoxLayout(frame);
-    _logoPreview = new TerminalLogo;
-    _logoPreview->setObjectName(QStringLiteral("logoPreview"));
-    frameRow->addWidget(_logoPreview, 0, Qt::AlignLeft);
-    QPushButton *choose = OverlayDialog::actionButton(
-        QStringLiteral("Bilddatei wählen"), QStringLiteral("logoChoose"));
-    _builtInLogo = OverlayDialog::actionButton(QStringLiteral("Quavel-Logo verwenden"),
-        QStringLiteral("logoBuiltIn"), QStringLiteral("text"));
-    _logoLine = new QLabel;
-    _logoLine->setObjectName(QStringLiteral("logoLine"));
-    _logoLine->setWordWrap(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(choose);
-    buttons->addWidget(_builtInLogo);
-    buttons->addStretch();
-    logoColumn->addWidget(frame);
-    logoColumn->addLayout(buttons);
-    logoColumn->addWidget(_logoLine);
-    section->addWidget(_logoBlock);
-    connect(showLogo, &QCheckBox::toggled, this, &SettingsPage::_refreshLogo);
-    connect(choose, &QPushButton::clicked, this, [this] { DetachedTask::run(_pickLogo()); });
-    connect(_builtInLogo, &QPushButton::clicked, this, [this] {
-        _values.logoPath.clear();
-        _refreshLogo();
-        _changed();
-    });
-    _fillers.append([this] { _refreshLogo(); });
-    _refreshLogo();
+    _logo = new LogoSettingBlock(_values);
+    section->addWidget(_logo);
+    connect(showLogo, &QCheckBox::toggled, _logo, &LogoSettingBlock::refresh);
+    connect(_logo, &LogoSettingBlock::edited, this, &SettingsPage::_changed);
+    connect(_logo, &LogoSettingBlock::switchedOn, this, &SettingsPage::_refill);
+    _fillers.append([this] { _logo->refresh(); });
+    _logo->refresh();
 }
 
 void SettingsPage::_buildOperation()
@@ -593,52 +537,14 @@ void SettingsPage::_buildLog()
         QStringLiteral("Anmeldungen, Buchungen, Fehler und Administratorzugriffe werden mit "
                        "Zeitstempel in eine Textdatei je Tag geschrieben."),
         &SettingsDraft::logEnabled, QStringLiteral("logSwitch"));
-    _logDetails = new QWidget;
-    auto *details = new QVBoxLayout(_logDetails);
-    details->setContentsMargins(0, 0, 0, 0);
-    auto *daily = new QCheckBox(QStringLiteral("Täglich neue Datei"));
-    daily->setObjectName(QStringLiteral("logDailySwitch"));
-    daily->setChecked(_values.logDaily);
-    connect(daily, &QCheckBox::toggled, this, [this](bool on) {
-        _values.logDaily = on;
-        _refreshLog();
-        _changed();
-    });
-    _fillers.append([this, daily] { daily->setChecked(_values.logDaily); });
-    _logDailyNote = mutedLine({});
-    _logFolder = new QLabel;
-    _logFolder->setObjectName(QStringLiteral("logFolder"));
-    _logFolder->setWordWrap(true);
-    _logFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPushButton *view
-        = OverlayDialog::actionButton(QStringLiteral("Ansehen"), QStringLiteral("logView"));
-    QPushButton *folder
-        = OverlayDialog::actionButton(QStringLiteral("Ordner"), QStringLiteral("logChooseFolder"));
-    _logDefault = OverlayDialog::actionButton(
-        QStringLiteral("Standard"), QStringLiteral("logDefaultFolder"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(view);
-    buttons->addWidget(folder);
-    buttons->addWidget(_logDefault);
-    buttons->addStretch();
-    details->addWidget(daily);
-    details->addWidget(_logDailyNote);
-    details->addWidget(_logFolder);
-    details->addWidget(
-        mutedLine(QStringLiteral("Dateien älter als 90 Tage werden beim Start entfernt.")));
-    details->addLayout(buttons);
-    section->addWidget(_logDetails);
-    connect(logOn, &QCheckBox::toggled, this, &SettingsPage::_refreshLog);
-    connect(view, &QPushButton::clicked, this, [this] { DetachedTask::run(_showLog()); });
-    connect(
-        folder, &QPushButton::clicked, this, [this] { DetachedTask::run(_pickLogDirectory()); });
-    connect(_logDefault, &QPushButton::clicked, this, [this] {
-        _values.logDirectory.clear();
-        _refreshLog();
-        _changed();
-    });
-    _fillers.append([this] { _refreshLog(); });
-    _refreshLog();
+    _log = new LogSettingBlock(_values);
+    section->addWidget(_log);
+    connect(logOn, &QCheckBox::toggled, _log, &LogSettingBlock::refresh);
+    connect(_log, &LogSettingBlock::edited, this, &SettingsPage::_changed);
+    connect(_log, &LogSettingBlock::switchedOn, this, &SettingsPage::_refill);
+    connect(_log, &LogSettingBlock::viewRequested, this, [this] { DetachedTask::run(_showLog()); });
+    _fillers.append([this] { _log->refresh(); });
+    _log->refresh();
 }
 
 void SettingsPage::_buildCheck()
@@ -699,73 +605,6 @@ void SettingsPage::_buildTransfer()
         exporting, &QPushButton::clicked, this, [this] { DetachedTask::run(_pickExportFile()); });
     connect(
         importing, &QPushButton::clicked, this, [this] { DetachedTask::run(_pickImportFile()); });
-}
-
-// ----- Refreshing parts ------------------------------------------------------------------
-
-void SettingsPage::_refreshWorkplace()
-{
-    const bool loaded = _workplaceList.has_value();
-    _workplaceLine->setVisible(!loaded);
-    _workplaceLoad->setVisible(!loaded);
-    _workplaceChoice->setVisible(loaded);
-    if (!loaded) {
-        const QString shown
-            = !_values.workplaceName.isEmpty() ? _values.workplaceName : _values.workplaceNr;
-        _workplaceLine->setText(
-            QStringLiteral("Arbeitsplatz: %1")
-                .arg(shown.isEmpty() ? QStringLiteral("Vorgabe des Mitarbeiters") : shown));
-        return;
-    }
-    _workplaceChoice->clear();
-    _workplaceChoice->addItem(QStringLiteral("Vorgabe des Mitarbeiters"), QString());
-    int selected = 0;
-    for (const Workplace &workplace : *_workplaceList) {
-        _workplaceChoice->addItem(workplace.workplaceName(), workplace.workplaceNr());
-        if (selected == 0 && !_values.workplaceNr.isEmpty()
-            && workplace.workplaceNr().compare(_values.workplaceNr, Qt::CaseInsensitive) == 0) {
-            selected = _workplaceChoice->count() - 1;
-        }
-    }
-    _workplaceChoice->setCurrentIndex(selected);
-}
-
-void SettingsPage::_refreshLogo()
-{
-    _logoBlock->setVisible(_values.showLogo);
-    const QString path = _values.logoPath;
-    const bool missing = !path.isEmpty() && !QFileInfo::exists(path);
-    _logoPreview->setLogo(
-        missing ? QString() : path, 48, appThemeIsDark(appThemeFromName(_values.themeName)));
-    _builtInLogo->setVisible(!path.isEmpty());
-    const TerminalPalette palette = TerminalPalette::of(this);
-    _logoLine->setVisible(!path.isEmpty());
-    if (missing) {
-        _logoLine->setText(QStringLiteral("Die hinterlegte Datei \"%1\" ist nicht mehr vorhanden. "
-                                          "Es wird das Quavel-Logo angezeigt.")
-                               .arg(path));
-        _logoLine->setStyleSheet(QStringLiteral("color: %1;").arg(palette.danger().name()));
-    } else {
-        _logoLine->setText(path);
-        _logoLine->setStyleSheet(QStringLiteral("color: %1;").arg(palette.textMuted().name()));
-    }
-}
-
-void SettingsPage::_refreshLog()
-{
-    _logDetails->setVisible(_values.logEnabled);
-    _logDailyNote->setText(_values.logDaily
-            ? QStringLiteral("Eine Datei je Tag mit Datum im Namen, z. B. "
-                             "qvdazevodiro-2026-08-17.log. Ältere werden nach 90 Tagen entfernt.")
-            : QStringLiteral("Eine fortlaufende Datei qvdazevodiro.log, die nie automatisch "
-                             "geleert wird."));
-    const QString own = _values.logDirectory.trimmed();
-    const QString folder = own.isEmpty() ? AppPaths::defaultLogDirectory() : own;
-    const TerminalPalette palette = TerminalPalette::of(this);
-    _logFolder->setText(folder.isEmpty() ? kNoFolder : folder);
-    _logFolder->setStyleSheet(
-        folder.isEmpty() ? QStringLiteral("color: %1;").arg(palette.danger().name()) : QString());
-    _logDefault->setVisible(!own.isEmpty());
 }
 
 // ----- Sections folding ------------------------------------------------------------------
@@ -880,13 +719,11 @@ QCoro::Task<void> SettingsPage::_test()
 
 QCoro::Task<void> SettingsPage::_loadWorkplaces()
 {
-    if (_loadingWorkplaces) {
+    if (_workplace->loading()) {
         co_return;
     }
     QPointer<SettingsPage> self(this);
-    _loadingWorkplaces = true;
-    _workplaceError->hide();
-    OverlayDialog::setBusy(_workplaceLoad, true);
+    _workplace->setLoading(true);
     std::optional<QString> problem;
     try {
         // The workplaces come from the server entered on the page.
@@ -898,7 +735,7 @@ QCoro::Task<void> SettingsPage::_loadWorkplaces()
         if (!self) {
             co_return;
         }
-        _workplaceList = list;
+        _workplace->setWorkplaces(list);
     } catch (const QvException &failure) {
         problem = failure.message();
     } catch (const std::exception &failure) {
@@ -907,11 +744,9 @@ QCoro::Task<void> SettingsPage::_loadWorkplaces()
     if (!self) {
         co_return;
     }
-    _loadingWorkplaces = false;
-    OverlayDialog::setBusy(_workplaceLoad, false);
+    _workplace->setLoading(false);
     if (problem) {
-        _workplaceError->setText(*problem);
-        _workplaceError->show();
+        _workplace->showProblem(*problem);
     }
     _refill();
 }
@@ -966,7 +801,7 @@ QCoro::Task<void> SettingsPage::_showLog()
     TerminalLog log([shown] { return shown; }, _services.clock());
     co_await LogViewPage::show(this, std::move(log), appThemeFromName(shown.themeName()));
     if (self) {
-        _refreshLog();
+        _log->refresh();
     }
 }
 
@@ -995,64 +830,12 @@ QCoro::Task<void> SettingsPage::_showEmployees()
         this, _services.employees(), _services.punch(), _services.nfc());
 }
 
-QCoro::Task<QString> SettingsPage::_pickFile(
-    const QString &title, const QString &filter, bool save, bool directory, const QString &proposed)
-{
-    auto *picker = new QFileDialog(this, title, QString(), filter);
-    picker->setOption(QFileDialog::DontUseNativeDialog);
-    if (directory) {
-        picker->setFileMode(QFileDialog::Directory);
-        picker->setOption(QFileDialog::ShowDirsOnly);
-    } else if (save) {
-        picker->setAcceptMode(QFileDialog::AcceptSave);
-        picker->setDefaultSuffix(QStringLiteral("json"));
-        picker->selectFile(proposed);
-    } else {
-        picker->setFileMode(QFileDialog::ExistingFile);
-    }
-    QPointer<SettingsPage> self(this);
-    picker->open();
-    const int result = co_await qCoro(picker, &QDialog::finished);
-    // The picker is a child of the page: it is there as long as the page is.
-    if (!self) {
-        co_return QString();
-    }
-    const QStringList chosen = picker->selectedFiles();
-    picker->deleteLater();
-    co_return result == QDialog::Accepted && !chosen.isEmpty() ? chosen.constFirst() : QString();
-}
-
-QCoro::Task<void> SettingsPage::_pickLogo()
-{
-    QPointer<SettingsPage> self(this);
-    const QString path = co_await _pickFile(QStringLiteral("Bilddatei wählen"),
-        QStringLiteral("Bilder (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"), false);
-    if (!self || path.isEmpty()) {
-        co_return;
-    }
-    _values.logoPath = path;
-    _values.showLogo = true;
-    _refill();
-}
-
-QCoro::Task<void> SettingsPage::_pickLogDirectory()
-{
-    QPointer<SettingsPage> self(this);
-    const QString path
-        = co_await _pickFile(QStringLiteral("Ordner für das Protokoll"), {}, false, true);
-    if (!self || path.isEmpty()) {
-        co_return;
-    }
-    _values.logDirectory = path;
-    _values.logEnabled = true;
-    _refill();
-}
-
 QCoro::Task<void> SettingsPage::_pickImportFile()
 {
     QPointer<SettingsPage> self(this);
-    const QString path = co_await _pickFile(QStringLiteral("Einstellungen importieren"),
-        QStringLiteral("Einstellungen (*.json)"), false);
+    const QString path
+        = co_await SettingsFilePicker::pick(this, QStringLiteral("Einstellungen importieren"),
+            QStringLiteral("Einstellungen (*.json)"), SettingsFilePicker::Mode::open);
     if (self && !path.isEmpty()) {
         importFile(path);
     }
@@ -1061,9 +844,9 @@ QCoro::Task<void> SettingsPage::_pickImportFile()
 QCoro::Task<void> SettingsPage::_pickExportFile()
 {
     QPointer<SettingsPage> self(this);
-    const QString path = co_await _pickFile(QStringLiteral("Einstellungen exportieren"),
-        QStringLiteral("Einstellungen (*.json)"), true, false,
-        SettingsTransfer::proposedFileName());
+    const QString path = co_await SettingsFilePicker::pick(this,
+        QStringLiteral("Einstellungen exportieren"), QStringLiteral("Einstellungen (*.json)"),
+        SettingsFilePicker::Mode::save, SettingsTransfer::proposedFileName());
     if (self && !path.isEmpty()) {
         exportFile(path);
     }

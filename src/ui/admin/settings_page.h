@@ -1,6 +1,5 @@
 #pragma once
 
-#include "api/workplace.h"
 #include "config/terminal_settings.h"
 #include "ui/admin/settings_draft.h"
 #include "ui/admin/settings_field.h"
@@ -14,17 +13,18 @@
 
 class ApiLoginFields;
 class ConnectionResultCard;
+class LogSettingBlock;
+class LogoSettingBlock;
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class SettingsController;
 class SettingsSection;
 class SnackBar;
-class TerminalLogo;
 class TerminalServices;
 class ThemePicker;
+class WorkplaceSettingBlock;
 
 /// "Terminal-Einstellungen": the whole settings record as a form over the whole window, in
 /// foldable sections, with the tools that check and carry the settings. Every control
@@ -83,9 +83,6 @@ private:
     void _changed();
     /// Shows the draft's values in every control, after a tool changed several of them.
     void _refill();
-    void _refreshWorkplace();
-    void _refreshLogo();
-    void _refreshLog();
     void _applyFolding();
     void _toggleSection(const QString &title);
     void _coverWindow();
@@ -101,13 +98,8 @@ private:
     QCoro::Task<void> _showSystemInfo();
     QCoro::Task<void> _showLog();
     QCoro::Task<void> _showEmployees();
-    QCoro::Task<void> _pickLogo();
-    QCoro::Task<void> _pickLogDirectory();
     QCoro::Task<void> _pickImportFile();
     QCoro::Task<void> _pickExportFile();
-    /// A file dialog of the toolkit's own, never the platform's, which could start programs.
-    QCoro::Task<QString> _pickFile(const QString &title, const QString &filter, bool save,
-        bool directory = false, const QString &proposed = {});
 
     TerminalServices &_services;
     SettingsController &_controller;
@@ -116,8 +108,6 @@ private:
     bool _expandAll = false;
     bool _saving = false;
     bool _testing = false;
-    bool _loadingWorkplaces = false;
-    std::optional<QList<Workplace>> _workplaceList;
 
     QVBoxLayout *_column;
     QList<SettingsSection *> _sections;
@@ -130,18 +120,9 @@ private:
     SettingsField *_baseUrl = nullptr;
     QPushButton *_testButton = nullptr;
     ConnectionResultCard *_resultCard = nullptr;
-    QLabel *_workplaceLine = nullptr;
-    QPushButton *_workplaceLoad = nullptr;
-    QLabel *_workplaceError = nullptr;
-    QComboBox *_workplaceChoice = nullptr;
+    WorkplaceSettingBlock *_workplace = nullptr;
     ThemePicker *_themePicker = nullptr;
-    QWidget *_logoBlock = nullptr;
-    TerminalLogo *_logoPreview = nullptr;
-    QPushButton *_builtInLogo = nullptr;
-    QLabel *_logoLine = nullptr;
-    QWidget *_logDetails = nullptr;
-    QLabel *_logDailyNote = nullptr;
-    QLabel *_logFolder = nullptr;
-    QPushButton *_logDefault = nullptr;
+    LogoSettingBlock *_logo = nullptr;
+    LogSettingBlock *_log = nullptr;
     SnackBar *_snackBar;
 };
