@@ -2,7 +2,6 @@
 
 #include "api/connection_test.h"
 #include "api/qv_exception.h"
-#include "config/section_store.h"
 #include "config/settings_controller.h"
 #include "config/settings_transfer.h"
 #include "selftest/self_test_services.h"
@@ -17,13 +16,12 @@
 #include "ui/admin/confirm_dialog.h"
 #include "ui/admin/connection_result_card.h"
 #include "ui/admin/employee_list_page.h"
-#include "ui/admin/kiosk_status_tile.h"
 #include "ui/admin/log_setting_block.h"
 #include "ui/admin/log_view_page.h"
 #include "ui/admin/logo_setting_block.h"
-#include "ui/admin/nfc_tile.h"
-#include "ui/admin/pending_punches_block.h"
 #include "ui/admin/settings_file_picker.h"
+#include "ui/admin/settings_form.h"
+#include "ui/admin/settings_operation_section.h"
 #include "ui/admin/settings_section.h"
 #include "ui/admin/snack_bar.h"
 #include "ui/admin/system_info_page.h"
@@ -58,7 +56,6 @@
 #include <QVBoxLayout>
 
 #include <exception>
-#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -94,14 +91,6 @@ QString timezoneProblem(const QString &text)
         : QStringLiteral("Bitte einen gültigen Zeitzonennamen angeben, z. B. Europe/Berlin.");
 }
 
-QLabel *mutedLine(const QString &text)
-{
-    auto *line = new QLabel(text);
-    line->setProperty("muted", true);
-    line->setWordWrap(true);
-    return line;
-}
-
 } // namespace
 
 QCoro::Task<bool> SettingsPage::show(QWidget *parent, TerminalServices &services)
@@ -118,8 +107,8 @@ SettingsPage::SettingsPage(QWidget *parent, TerminalServices &services)
     , _services(services)
     , _controller(services.settingsController())
     , _values(SettingsDraft::of(services.settings()))
-    , _folded(SectionStore::load())
     , _column(new QVBoxLayout)
+    , _form(new SettingsForm(_values, _column, this))
     , _saveButton(OverlayDialog::actionButton(
           QStringLiteral("Speichern"), QStringLiteral("settingsSave"), QStringLiteral("filled")))
     , _pinWarning(new QFrame)
@@ -166,7 +155,7 @@ SettingsPage::SettingsPage(QWidget *parent, TerminalServices &services)
     _buildAccount();
     _buildBookings();
     _buildLook();
-    _buildOperation();
+    SettingsOperationSection::build(*_form, _values, _services);
     _buildLog();
     _buildEmployees();
     _buildCheck();
@@ -182,7 +171,8 @@ SettingsPage::SettingsPage(QWidget *parent, TerminalServices &services)
     fill->addWidget(scroll, 1);
 
     _snackBar = new SnackBar(this);
-    _applyFolding();
+    _form->applyFolding();
+    connect(_form, &SettingsForm::edited, this, &SettingsPage::_changed);
     _changed();
     if (parent) {
         parent->window()->installEventFilter(this);
@@ -200,14 +190,6 @@ TerminalSettings SettingsPage::draft() const
 bool SettingsPage::hasChanges() const
 {
     return !draft().sameValuesAs(_controller.current());
-}
-
-void SettingsPage::_refill()
-{
-    for (const std::function<void()> &fill : std::as_const(_fillers)) {
-        fill();
-    }
-    _changed();
 }
 
 void SettingsPage::_changed()
@@ -253,80 +235,12 @@ QWidget *SettingsPage::_appBar()
     return bar;
 }
 
-SettingsSection *SettingsPage::_section(const QString &title)
-{
-    auto *section = new SettingsSection(title);
-    connect(section, &SettingsSection::headerTapped, this, &SettingsPage::_toggleSection);
-    _sections.append(section);
-    _column->addWidget(section);
-    return section;
-}
-
-SettingsField *SettingsPage::_field(SettingsSection *section, const QString &label,
-    const QString &name, SettingsField::Kind kind, QString SettingsDraft::*value,
-    const QString &help, SettingsField::Rule rule)
-{
-    auto *field = new SettingsField(label, name, kind, help, std::move(rule));
-    field->setText(_values.*value);
-    connect(field, &SettingsField::edited, this, [this, value](const QString &text) {
-        _values.*value = text;
-        _changed();
-    });
-    _fillers.append([this, field, value] { field->setText(_values.*value); });
-    _fields.append(field);
-    section->addWidget(field);
-    return field;
-}
-
-QCheckBox *SettingsPage::_switch(SettingsSection *section, const QString &text,
-    const QString &subtitle, bool SettingsDraft::*value, const QString &name)
-{
-    auto *toggle = new QCheckBox(text);
-    toggle->setObjectName(name);
-    toggle->setChecked(_values.*value);
-    connect(toggle, &QCheckBox::toggled, this, [this, value](bool on) {
-        _values.*value = on;
-        _changed();
-    });
-    _fillers.append([this, toggle, value] { toggle->setChecked(_values.*value); });
-    section->addWidget(toggle);
-    if (!subtitle.isEmpty()) {
-        section->addWidget(mutedLine(subtitle));
-    }
-    return toggle;
-}
-
-QLabel *SettingsPage::_note(SettingsSection *section, const QString &text)
-{
-    QLabel *line = mutedLine(text);
-    section->addWidget(line);
-    return line;
-}
-
-QPushButton *SettingsPage::_entry(SettingsSection *section, const QString &title,
-    const QString &text, const QString &button, const QString &name)
-{
-    auto *row = new QHBoxLayout;
-    auto *texts = new QVBoxLayout;
-    auto *heading = new QLabel(title);
-    QFont font = heading->font();
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    texts->addWidget(heading);
-    texts->addWidget(mutedLine(text));
-    QPushButton *action = OverlayDialog::actionButton(button, name);
-    row->addLayout(texts, 1);
-    row->addWidget(action, 0, Qt::AlignVCenter);
-    section->addLayout(row);
-    return action;
-}
-
 // ----- Sections --------------------------------------------------------------------------
 
 void SettingsPage::_buildConnection()
 {
-    SettingsSection *section = _section(QStringLiteral("Verbindung zum RADivudAzavod"));
-    _baseUrl = _field(section, QStringLiteral("Serveradresse"), QStringLiteral("baseUrl"),
+    SettingsSection *section = _form->section(QStringLiteral("Verbindung zum RADivudAzavod"));
+    _baseUrl = _form->field(section, QStringLiteral("Serveradresse"), QStringLiteral("baseUrl"),
         SettingsField::Kind::address, &SettingsDraft::baseUrl,
         QStringLiteral("z. B. http://192.168.1.10:9000 — ohne /api"), addressProblem);
     _apiFields = new ApiLoginFields;
@@ -337,18 +251,18 @@ void SettingsPage::_buildConnection()
 
 void SettingsPage::_buildAccount()
 {
-    SettingsSection *section = _section(QStringLiteral("Systemkonto für die Stempelungen"));
-    _note(section,
+    SettingsSection *section = _form->section(QStringLiteral("Systemkonto für die Stempelungen"));
+    _form->note(section,
         QStringLiteral("Mit diesem Konto meldet sich das Terminal am Server an und bucht die "
                        "Zeiten der Mitarbeiter. Es sollte ein eigenes Konto sein, kein "
                        "persönliches."));
-    _field(section, QStringLiteral("Benutzername"), QStringLiteral("serviceUser"),
+    _form->field(section, QStringLiteral("Benutzername"), QStringLiteral("serviceUser"),
         SettingsField::Kind::text, &SettingsDraft::serviceUser, {}, [](const QString &text) {
             return text.trimmed().isEmpty()
                 ? QStringLiteral("Bitte den Benutzernamen des Systemkontos eintragen.")
                 : QString();
         });
-    _field(section, QStringLiteral("Kennwort"), QStringLiteral("servicePassword"),
+    _form->field(section, QStringLiteral("Kennwort"), QStringLiteral("servicePassword"),
         SettingsField::Kind::secret, &SettingsDraft::servicePassword, {}, [](const QString &text) {
             return text.isEmpty() ? QStringLiteral("Bitte das Kennwort des Systemkontos eintragen.")
                                   : QString();
@@ -363,7 +277,7 @@ void SettingsPage::_buildAccount()
     section->addWidget(_testButton);
     _resultCard = new ConnectionResultCard;
     section->addWidget(_resultCard);
-    _field(section, QStringLiteral("Verbindung prüfen alle (Sekunden)"),
+    _form->field(section, QStringLiteral("Verbindung prüfen alle (Sekunden)"),
         QStringLiteral("checkInterval"), SettingsField::Kind::number, &SettingsDraft::checkInterval,
         QStringLiteral("Bei Störung wird häufiger geprüft, höchstens alle 30 Sekunden."),
         SettingsField::range(10, 3600, QStringLiteral("Bitte 10 bis 3600 Sekunden angeben.")));
@@ -371,21 +285,21 @@ void SettingsPage::_buildAccount()
 
 void SettingsPage::_buildBookings()
 {
-    SettingsSection *section = _section(QStringLiteral("Buchungen dieses Terminals"));
+    SettingsSection *section = _form->section(QStringLiteral("Buchungen dieses Terminals"));
     _workplace = new WorkplaceSettingBlock(_values);
     connect(_workplace, &WorkplaceSettingBlock::loadRequested, this,
         [this] { DetachedTask::run(_loadWorkplaces()); });
     connect(_workplace, &WorkplaceSettingBlock::edited, this, &SettingsPage::_changed);
-    _fillers.append([this] { _workplace->refresh(); });
+    _form->addFiller([this] { _workplace->refresh(); });
     section->addWidget(_workplace);
-    _field(section, QStringLiteral("Zeitzone"), QStringLiteral("timezone"),
+    _form->field(section, QStringLiteral("Zeitzone"), QStringLiteral("timezone"),
         SettingsField::Kind::text, &SettingsDraft::timezone,
         QStringLiteral("IANA-Name, wird mit jeder Buchung gesendet"), timezoneProblem);
 }
 
 void SettingsPage::_buildLook()
 {
-    SettingsSection *section = _section(QStringLiteral("Erscheinungsbild"));
+    SettingsSection *section = _form->section(QStringLiteral("Erscheinungsbild"));
     _themePicker = new ThemePicker;
     _themePicker->setThemeName(_values.themeName);
     connect(_themePicker, &ThemePicker::chosen, this, [this](const QString &name) {
@@ -396,144 +310,25 @@ void SettingsPage::_buildLook()
         _log->refresh();
         _changed();
     });
-    _fillers.append([this] { _themePicker->setThemeName(_values.themeName); });
+    _form->addFiller([this] { _themePicker->setThemeName(_values.themeName); });
     section->addWidget(_themePicker);
 
-    QCheckBox *showLogo = _switch(section, QStringLiteral("Logo auf dem Hauptbildschirm anzeigen"),
-        {}, &SettingsDraft::showLogo, QStringLiteral("showLogoSwitch"));
+    QCheckBox *showLogo
+        = _form->toggle(section, QStringLiteral("Logo auf dem Hauptbildschirm anzeigen"), {},
+            &SettingsDraft::showLogo, QStringLiteral("showLogoSwitch"));
     _logo = new LogoSettingBlock(_values);
     section->addWidget(_logo);
     connect(showLogo, &QCheckBox::toggled, _logo, &LogoSettingBlock::refresh);
     connect(_logo, &LogoSettingBlock::edited, this, &SettingsPage::_changed);
-    connect(_logo, &LogoSettingBlock::switchedOn, this, &SettingsPage::_refill);
-    _fillers.append([this] { _logo->refresh(); });
+    connect(_logo, &LogoSettingBlock::switchedOn, _form, &SettingsForm::refill);
+    _form->addFiller([this] { _logo->refresh(); });
     _logo->refresh();
-}
-
-void SettingsPage::_buildOperation()
-{
-    SettingsSection *section = _section(QStringLiteral("Bedienung"));
-    QCheckBox *kiosk = _switch(section, QStringLiteral("Kiosk-Modus (Vollbild)"), {},
-        &SettingsDraft::kioskMode, QStringLiteral("kioskSwitch"));
-    QLabel *kioskNote = _note(section, {});
-    kioskNote->setObjectName(QStringLiteral("kioskNote"));
-    const auto describeKiosk = [kioskNote](bool on) {
-        kioskNote->setText(on
-                ? QStringLiteral("Vollbild, immer im Vordergrund, Beenden nur mit PIN. Wird "
-                                 "sofort nach dem Speichern aktiv.")
-                : QStringLiteral("Normale Fensterdarstellung — das Terminal lässt sich wie jede "
-                                 "andere Anwendung bedienen."));
-    };
-    describeKiosk(_values.kioskMode);
-    connect(kiosk, &QCheckBox::toggled, kioskNote, describeKiosk);
-    section->addWidget(new KioskStatusTile);
-    auto *nfc = new NfcTile(_services.nfc(), _values.nfcEnabled);
-    connect(nfc, &NfcTile::changed, this, [this](bool on) {
-        _values.nfcEnabled = on;
-        _changed();
-    });
-    _fillers.append([this, nfc] { nfc->setEnabledValue(_values.nfcEnabled); });
-    section->addWidget(nfc);
-    _switch(section, QStringLiteral("Signaltöne"),
-        QStringLiteral("Kurzer Ton bei erfolgreicher Buchung, ein anderer bei Fehlern — im "
-                       "Eingangsbereich hört man das Ergebnis, ohne auf den Bildschirm zu sehen."),
-        &SettingsDraft::soundEnabled, QStringLiteral("soundSwitch"));
-    _switch(section, QStringLiteral("Tastenton bei der Nummerneingabe"),
-        QStringLiteral("Leiser, kurzer Klick pro Ziffer — bestätigt die Eingabe auf einem "
-                       "Touchscreen ohne spürbaren Tastendruck."),
-        &SettingsDraft::keyClickEnabled, QStringLiteral("keyClickSwitch"));
-    _switch(section, QStringLiteral("Mitarbeiterfoto anzeigen"),
-        QStringLiteral("Nach der Anmeldung erscheint das im Quavel hinterlegte Foto. Ohne Foto — "
-                       "oder wenn dies aus ist — bleiben die Initialen stehen. Ein Foto ist ein "
-                       "personenbezogenes Datum, und auf ein Terminal sieht jeder, der "
-                       "vorbeigeht."),
-        &SettingsDraft::showPhoto, QStringLiteral("showPhotoSwitch"));
-    _switch(section, QStringLiteral("Symbole beim Verabschieden"),
-        QStringLiteral("Kleines Bild neben \"Schönen Arbeitstag\" — Sonne, Blume, Kaffee. Der "
-                       "Text bleibt in jedem Fall stehen."),
-        &SettingsDraft::farewellSymbols, QStringLiteral("farewellSwitch"));
-    _switch(section, QStringLiteral("Passwort bei der Anmeldung verlangen"),
-        QStringLiteral("Nach der Personalnummer wird zusätzlich das Quavel-Kennwort des "
-                       "Mitarbeiters abgefragt und vom Server geprüft. Eine Personalnummer allein "
-                       "ist kein Geheimnis — sinnvoll, sobald das Terminal mehr zeigt als Kommt "
-                       "und Geht."),
-        &SettingsDraft::requirePassword, QStringLiteral("requirePasswordSwitch"));
-    QCheckBox *lock = _switch(section, QStringLiteral("Sperre nach Fehleingaben"),
-        QStringLiteral("Nach mehreren falschen Eingaben hintereinander bleibt die Eingabe eine "
-                       "Weile gesperrt, und die Wartezeit verdoppelt sich mit jedem weiteren "
-                       "Fehlversuch. Gilt für die Personalnummer, das Mitarbeiterkennwort und die "
-                       "Administrator-PIN."),
-        &SettingsDraft::loginLockEnabled, QStringLiteral("loginLockSwitch"));
-    SettingsField *tries
-        = _field(section, QStringLiteral("Freie Versuche"), QStringLiteral("loginLockTries"),
-            SettingsField::Kind::number, &SettingsDraft::loginLockTries,
-            QStringLiteral("Fehleingaben hintereinander, die noch nichts kosten. Nach einer halben "
-                           "Stunde Ruhe oder einer richtigen Eingabe wird neu gezählt."),
-            SettingsField::range(1, 10, QStringLiteral("Bitte 1 bis 10 Versuche angeben.")));
-    SettingsField *seconds = _field(section, QStringLiteral("Erste Sperre (Sekunden)"),
-        QStringLiteral("loginLockSeconds"), SettingsField::Kind::number,
-        &SettingsDraft::loginLockSeconds,
-        QStringLiteral("Danach jeweils doppelt so lang, höchstens eine Viertelstunde."),
-        SettingsField::range(5, 600, QStringLiteral("Bitte 5 bis 600 Sekunden angeben.")));
-    const auto showLockFields = [tries, seconds](bool on) {
-        tries->setVisible(on);
-        seconds->setVisible(on);
-    };
-    showLockFields(_values.loginLockEnabled);
-    connect(lock, &QCheckBox::toggled, this, showLockFields);
-
-    auto *buttonsHeading = new QLabel(QStringLiteral("Zusatzknöpfe im Schaltpanel"));
-    section->addWidget(buttonsHeading);
-    const struct
-    {
-        const char *text;
-        const char *icon;
-        bool SettingsDraft::*value;
-        const char *name;
-    } buttons[] = {
-        { "Zeitkonto", "wallet", &SettingsDraft::showAccountButton, "showAccountSwitch" },
-        { "Woche", "calendar-week", &SettingsDraft::showWeekButton, "showWeekSwitch" },
-        { "Monat", "calendar-month", &SettingsDraft::showMonthButton, "showMonthSwitch" },
-        { "Nachtrag", "calendar-edit", &SettingsDraft::showCorrectionButton,
-            "showCorrectionSwitch" },
-    };
-    for (const auto &button : buttons) {
-        QCheckBox *toggle = _switch(section, QString::fromUtf8(button.text), {}, button.value,
-            QString::fromLatin1(button.name));
-        const QString icon = QString::fromLatin1(button.icon);
-        PaletteFollower::follow(toggle, [toggle, icon](const TerminalPalette &palette) {
-            toggle->setIcon(TerminalIcon::icon(icon, palette.interactive()));
-        });
-    }
-    _note(section,
-        QStringLiteral("Nachtrag trägt eine Arbeitszeit für einen vergangenen Tag ein. Der Dialog "
-                       "prüft Überschneidungen; das Recht dazu muss das Systemkonto haben."));
-    _switch(section, QStringLiteral("Anwesenheitstafel im Schaltpanel"),
-        QStringLiteral("Zeigt jedem, der sich anmeldet, wer gerade im Haus ist. Standardmäßig aus "
-                       "— mit der Personalnummer allein kann damit jeder die Anwesenheit der "
-                       "ganzen Belegschaft einsehen. Vorher mit dem Betriebsrat klären."),
-        &SettingsDraft::presenceBoardEnabled, QStringLiteral("presenceBoardSwitch"));
-    _field(section, QStringLiteral("Bildschirm abdunkeln nach (Minuten)"),
-        QStringLiteral("dimAfter"), SettingsField::Kind::number, &SettingsDraft::dimAfter,
-        QStringLiteral("0 = nie. Schont das Panel und den dunklen Flur; die Uhr wandert dabei "
-                       "über den Bildschirm."),
-        SettingsField::range(0, 240, QStringLiteral("Bitte 0 bis 240 Minuten angeben.")));
-    _field(section, QStringLiteral("Abmeldung nach Untätigkeit (Sekunden)"),
-        QStringLiteral("sessionTimeout"), SettingsField::Kind::number,
-        &SettingsDraft::sessionTimeout,
-        QStringLiteral("Danach erscheint wieder die Nummerneingabe"),
-        SettingsField::range(5, std::numeric_limits<qint64>::max(),
-            QStringLiteral("Bitte mindestens 5 Sekunden angeben.")));
-    _field(section, QStringLiteral("Ordner mit Mitarbeiterfotos"), QStringLiteral("photoDirectory"),
-        SettingsField::Kind::text, &SettingsDraft::photoDirectory,
-        QStringLiteral("Dateiname ist die Personalnummer, z. B. 2.jpg"));
-    section->addWidget(new PendingPunchesBlock(_services.queue()));
 }
 
 void SettingsPage::_buildLog()
 {
-    SettingsSection *section = _section(QStringLiteral("Protokoll"));
-    QCheckBox *logOn = _switch(section, QStringLiteral("Aktionen protokollieren"),
+    SettingsSection *section = _form->section(QStringLiteral("Protokoll"));
+    QCheckBox *logOn = _form->toggle(section, QStringLiteral("Aktionen protokollieren"),
         QStringLiteral("Anmeldungen, Buchungen, Fehler und Administratorzugriffe werden mit "
                        "Zeitstempel in eine Textdatei je Tag geschrieben."),
         &SettingsDraft::logEnabled, QStringLiteral("logSwitch"));
@@ -541,15 +336,15 @@ void SettingsPage::_buildLog()
     section->addWidget(_log);
     connect(logOn, &QCheckBox::toggled, _log, &LogSettingBlock::refresh);
     connect(_log, &LogSettingBlock::edited, this, &SettingsPage::_changed);
-    connect(_log, &LogSettingBlock::switchedOn, this, &SettingsPage::_refill);
+    connect(_log, &LogSettingBlock::switchedOn, _form, &SettingsForm::refill);
     connect(_log, &LogSettingBlock::viewRequested, this, [this] { DetachedTask::run(_showLog()); });
-    _fillers.append([this] { _log->refresh(); });
+    _form->addFiller([this] { _log->refresh(); });
     _log->refresh();
 }
 
 void SettingsPage::_buildCheck()
 {
-    QPushButton *check = _entry(_section(QStringLiteral("Prüfung")),
+    QPushButton *check = _form->entry(_form->section(QStringLiteral("Prüfung")),
         QStringLiteral("Vollständige API-Prüfung"),
         QStringLiteral("Geht die ganze Schnittstelle durch — Verbindung, Rechte, Stammdaten, "
                        "Zeiten, Urlaub, Beschäftigung und die Grenzfälle. Zu jedem Fehler steht "
@@ -563,41 +358,42 @@ void SettingsPage::_buildCheck()
 
 void SettingsPage::_buildPlainSections()
 {
-    _field(_section(QStringLiteral("Aktualisierung")),
+    _form->field(_form->section(QStringLiteral("Aktualisierung")),
         QStringLiteral("Versionsdatei (leer = keine Prüfung)"), QStringLiteral("updateFeed"),
         SettingsField::Kind::address, &SettingsDraft::updateFeed,
         QStringLiteral("Adresse oder Pfad zu einer kleinen JSON-Datei mit der veröffentlichten "
                        "Version. Das Terminal sieht alle sechs Stunden nach und meldet in den "
                        "Systeminformationen, wenn es zurückliegt — installiert wird nichts von "
                        "selbst."));
-    _field(_section(QStringLiteral("Überwachung")), QStringLiteral("Lebenszeichen (leer = keins)"),
-        QStringLiteral("heartbeat"), SettingsField::Kind::text, &SettingsDraft::heartbeat,
+    _form->field(_form->section(QStringLiteral("Überwachung")),
+        QStringLiteral("Lebenszeichen (leer = keins)"), QStringLiteral("heartbeat"),
+        SettingsField::Kind::text, &SettingsDraft::heartbeat,
         QStringLiteral("Pfad zu einer kleinen Datei, die das Terminal jede Minute neu schreibt — "
                        "am besten eine Freigabe. Am Alter der Datei sieht man, ob das Gerät "
                        "läuft, am Inhalt, ob es arbeitet."));
-    QPushButton *changePin
-        = _entry(_section(QStringLiteral("Zugang")), QStringLiteral("Administrator-PIN"),
-            QStringLiteral("Öffnet diese Seite und beendet den Kiosk-Modus."),
-            QStringLiteral("Ändern"), QStringLiteral("changePin"));
+    QPushButton *changePin = _form->entry(_form->section(QStringLiteral("Zugang")),
+        QStringLiteral("Administrator-PIN"),
+        QStringLiteral("Öffnet diese Seite und beendet den Kiosk-Modus."), QStringLiteral("Ändern"),
+        QStringLiteral("changePin"));
     connect(changePin, &QPushButton::clicked, this, [this] { DetachedTask::run(_changePin()); });
 }
 
 void SettingsPage::_buildEmployees()
 {
-    QPushButton *show
-        = _entry(_section(QStringLiteral("Mitarbeiter")), QStringLiteral("Mitarbeiterliste"),
-            QStringLiteral("Personalnummern und Anwesenheit nachschlagen, NFC-Token beschreiben."),
-            QStringLiteral("Anzeigen"), QStringLiteral("showEmployees"));
+    QPushButton *show = _form->entry(_form->section(QStringLiteral("Mitarbeiter")),
+        QStringLiteral("Mitarbeiterliste"),
+        QStringLiteral("Personalnummern und Anwesenheit nachschlagen, NFC-Token beschreiben."),
+        QStringLiteral("Anzeigen"), QStringLiteral("showEmployees"));
     connect(show, &QPushButton::clicked, this, [this] { DetachedTask::run(_showEmployees()); });
 }
 
 void SettingsPage::_buildTransfer()
 {
-    SettingsSection *section = _section(QStringLiteral("Sichern und Übertragen"));
-    QPushButton *exporting = _entry(section, QStringLiteral("Einstellungen exportieren"),
+    SettingsSection *section = _form->section(QStringLiteral("Sichern und Übertragen"));
+    QPushButton *exporting = _form->entry(section, QStringLiteral("Einstellungen exportieren"),
         QStringLiteral("Alle Einstellungen als Datei — ohne Kennwörter und PIN."),
         QStringLiteral("Exportieren"), QStringLiteral("settingsExport"));
-    QPushButton *importing = _entry(section, QStringLiteral("Einstellungen importieren"),
+    QPushButton *importing = _form->entry(section, QStringLiteral("Einstellungen importieren"),
         QStringLiteral("Werte aus einer Exportdatei übernehmen; gespeichert wird erst mit "
                        "„Speichern“."),
         QStringLiteral("Importieren"), QStringLiteral("settingsImport"));
@@ -605,25 +401,6 @@ void SettingsPage::_buildTransfer()
         exporting, &QPushButton::clicked, this, [this] { DetachedTask::run(_pickExportFile()); });
     connect(
         importing, &QPushButton::clicked, this, [this] { DetachedTask::run(_pickImportFile()); });
-}
-
-// ----- Sections folding ------------------------------------------------------------------
-
-void SettingsPage::_applyFolding()
-{
-    for (SettingsSection *section : std::as_const(_sections)) {
-        section->setExpanded(_expandAll || !_folded.contains(section->title()));
-    }
-}
-
-void SettingsPage::_toggleSection(const QString &title)
-{
-    if (!_folded.remove(title)) {
-        _folded.insert(title);
-    }
-    _expandAll = false;
-    _applyFolding();
-    SectionStore::save(_folded);
 }
 
 // ----- Closing and saving ----------------------------------------------------------------
@@ -649,10 +426,8 @@ QCoro::Task<void> SettingsPage::_save()
         co_return;
     }
     QPointer<SettingsPage> self(this);
-    if (!_folded.isEmpty() && !_expandAll) {
-        // Only shown fields can be checked: show them all first.
-        _expandAll = true;
-        _applyFolding();
+    // Only shown fields can be checked: show them all first.
+    if (_form->unfoldAll()) {
         QTimer frame;
         frame.setSingleShot(true);
         frame.start(0);
@@ -665,7 +440,7 @@ QCoro::Task<void> SettingsPage::_save()
         co_return;
     }
     _saving = true;
-    _expandAll = false;
+    _form->endUnfoldAll();
     _changed();
     try {
         co_await _controller.save(draft());
@@ -687,11 +462,8 @@ QCoro::Task<void> SettingsPage::_save()
 
 bool SettingsPage::_validateShown()
 {
-    bool valid = !_apiFields->isVisibleTo(this) || _apiFields->validate();
-    for (SettingsField *field : std::as_const(_fields)) {
-        valid = field->validate() && valid;
-    }
-    return valid;
+    const bool apiValid = !_apiFields->isVisibleTo(this) || _apiFields->validate();
+    return _form->validateShown() && apiValid;
 }
 
 // ----- Tools -----------------------------------------------------------------------------
@@ -748,7 +520,7 @@ QCoro::Task<void> SettingsPage::_loadWorkplaces()
     if (problem) {
         _workplace->showProblem(*problem);
     }
-    _refill();
+    _form->refill();
 }
 
 QCoro::Task<void> SettingsPage::_readDefaultPin()
@@ -870,7 +642,7 @@ void SettingsPage::importFile(const QString &path)
     }
     _values.takeImported(*imported);
     _apiFields->takeApiUser(imported->apiUser());
-    _refill();
+    _form->refill();
     _snackBar->showMessage(QStringLiteral("Einstellungen übernommen — mit „Speichern“ werden sie "
                                           "wirksam. Kennwörter und PIN bleiben unverändert."));
 }

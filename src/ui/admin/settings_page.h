@@ -2,25 +2,19 @@
 
 #include "config/terminal_settings.h"
 #include "ui/admin/settings_draft.h"
-#include "ui/admin/settings_field.h"
 
 #include <QCoroTask>
 #include <QDialog>
-#include <QList>
-#include <QSet>
-
-#include <functional>
 
 class ApiLoginFields;
 class ConnectionResultCard;
 class LogSettingBlock;
 class LogoSettingBlock;
-class QCheckBox;
-class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class SettingsController;
-class SettingsSection;
+class SettingsField;
+class SettingsForm;
 class SnackBar;
 class TerminalServices;
 class ThemePicker;
@@ -59,21 +53,11 @@ protected:
 
 private:
     QWidget *_appBar();
-    SettingsSection *_section(const QString &title);
-    SettingsField *_field(SettingsSection *section, const QString &label, const QString &name,
-        SettingsField::Kind kind, QString SettingsDraft::*value, const QString &help = {},
-        SettingsField::Rule rule = {});
-    QCheckBox *_switch(SettingsSection *section, const QString &text, const QString &subtitle,
-        bool SettingsDraft::*value, const QString &name);
-    QLabel *_note(SettingsSection *section, const QString &text);
-    QPushButton *_entry(SettingsSection *section, const QString &title, const QString &text,
-        const QString &button, const QString &name);
 
     void _buildConnection();
     void _buildAccount();
     void _buildBookings();
     void _buildLook();
-    void _buildOperation();
     void _buildLog();
     void _buildEmployees();
     void _buildCheck();
@@ -81,10 +65,6 @@ private:
     void _buildTransfer();
 
     void _changed();
-    /// Shows the draft's values in every control, after a tool changed several of them.
-    void _refill();
-    void _applyFolding();
-    void _toggleSection(const QString &title);
     void _coverWindow();
     /// Checks the fields that are shown; folded sections are not checked.
     bool _validateShown();
@@ -104,16 +84,11 @@ private:
     TerminalServices &_services;
     SettingsController &_controller;
     SettingsDraft _values;
-    QSet<QString> _folded;
-    bool _expandAll = false;
     bool _saving = false;
     bool _testing = false;
 
     QVBoxLayout *_column;
-    QList<SettingsSection *> _sections;
-    QList<SettingsField *> _fields;
-    /// Puts the draft's values back into the controls, after an import.
-    QList<std::function<void()>> _fillers;
+    SettingsForm *_form;
     QPushButton *_saveButton;
     QWidget *_pinWarning;
     ApiLoginFields *_apiFields = nullptr;
