@@ -9,9 +9,9 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/terminal_theme.h"
 #include "ui/theme/theme_transition.h"
+#include "ui/widgets/overlay_dialog.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,11 +45,7 @@ DazevodiroApp::DazevodiroApp(
 
 void DazevodiroApp::endOnRequest()
 {
-    for (QDialog *dialog : findChildren<QDialog *>()) {
-        if (dialog->isVisible()) {
-            dialog->reject();
-        }
-    }
+    OverlayDialog::rejectOpenUnder(this);
     // The cancelled dialogs' callers resume on this turn of the event loop; the end follows.
     QTimer::singleShot(0, _kiosk, &KioskMode::exitApp);
 }

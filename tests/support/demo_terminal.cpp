@@ -5,9 +5,9 @@
 #include "punch_test_support.h"
 #include "services/loading_monitor.h"
 #include "ui/views/action_button.h"
+#include "ui/widgets/overlay_dialog.h"
 #include "util/blocking_wait.h"
 
-#include <QDialog>
 #include <QTest>
 #include <QTimeZone>
 
@@ -110,11 +110,7 @@ void DemoTerminal::close()
         // What the screen still runs ends before it goes: open dialogs and panels are closed
         // and the loads started for an employee get their answers, so that no task is left
         // waiting when the test ends.
-        for (QDialog *dialog : _page->findChildren<QDialog *>()) {
-            if (dialog->isVisible()) {
-                dialog->reject();
-            }
-        }
+        OverlayDialog::rejectOpenUnder(_page.get());
         if (!QTest::qWaitFor(
                 [this] { return !state().busy() && !state().loading().isLoading(); }, 5000)) {
             qWarning("Der Bildschirm arbeitet beim Schließen noch.");

@@ -207,6 +207,15 @@ QToolButton *OverlayDialog::revealToggle(QLineEdit *field, const QString &object
     return toggle;
 }
 
+void OverlayDialog::rejectOpenUnder(const QWidget *root)
+{
+    for (QDialog *dialog : root->findChildren<QDialog *>()) {
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
+}
+
 void OverlayDialog::setBusy(QPushButton *button, bool busy)
 {
     auto *indicator = button->findChild<QProgressBar *>(

@@ -65,6 +65,9 @@ public:
     /// Swaps the button's text for a small running indicator (and back), and disables it
     /// while busy.
     static void setBusy(QPushButton *button, bool busy);
+    /// Cancels every dialog that is open under `root`, as its own cancel would; their
+    /// callers resume on the next turn of the event loop.
+    static void rejectOpenUnder(const QWidget *root);
 
 protected:
     void showEvent(QShowEvent *event) override;
