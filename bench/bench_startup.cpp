@@ -1,6 +1,8 @@
 // Start of the terminal binary on a set-up profile against the stand-in with the demo company,
 // from launching the process to the log line of its first painted frame, beside the same for
-// a bare window of the terminal's size. Run it inside a session with a Secret Service
+// a bare window of the terminal's size and for that window with one line of text. The text
+// window shows what any first frame with text pays for the system's font configuration
+// before the terminal's own work begins. Run it inside a session with a Secret Service
 // (tests/support/with-keyring.sh), where the profile's service password can be stored.
 
 #include "kiosk/window_geometry.h"
@@ -136,8 +138,9 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-/// The terminal and a bare window of its size, started in turns so that both see the same
-/// machine; the ratio of their medians is the figure that counts.
+/// The terminal, a bare window of its size and that window with the number entry's title,
+/// started in turns so that all see the same machine; the ratio of the terminal's median to
+/// the bare window's is the figure that counts.
 void startToFirstFrame(benchmark::State &state)
 {
     // The stand-in in a process of its own: the terminal's first requests follow its first
@@ -150,7 +153,8 @@ void startToFirstFrame(benchmark::State &state)
     }
     QTemporaryDir profile;
     QTemporaryDir bare;
-    if (!profile.isValid() || !bare.isValid()) {
+    QTemporaryDir text;
+    if (!profile.isValid() || !bare.isValid() || !text.isValid()) {
         state.SkipWithError("Kein temporärer Ordner.");
         return;
     }
@@ -161,37 +165,54 @@ void startToFirstFrame(benchmark::State &state)
     }
     const QDir terminalLogs(QDir(profile.path()).filePath(QStringLiteral("logs")));
     const QDir bareLogs(bare.path());
+    const QDir textLogs(text.path());
     const QSize size = WindowGeometry::initialSize;
     const QStringList bareArguments
         = { QString::number(size.width()), QString::number(size.height()),
               bareLogs.filePath(QStringLiteral("qvdazevodiro-bare.log")) };
+    const QStringList textArguments = { QString::number(size.width()),
+        QString::number(size.height()), textLogs.filePath(QStringLiteral("qvdazevodiro-text.log")),
+        QStringLiteral("Bitte Personalnummer eingeben") };
 
     std::vector<double> terminalMs;
     std::vector<double> bareMs;
+    std::vector<double> textMs;
     std::vector<double> terminalLoggedMs;
     std::vector<double> bareLoggedMs;
+    std::vector<double> textLoggedMs;
     for (auto _ : state) {
         const auto terminal = launch(QStringLiteral(QV_TERMINAL),
             { QStringLiteral("--profile"), profile.path() }, terminalLogs);
         const auto window = launch(QStringLiteral(QV_BARE_WINDOW), bareArguments, bareLogs);
-        if (!terminal || !window) {
+        const auto textWindow = launch(QStringLiteral(QV_BARE_WINDOW), textArguments, textLogs);
+        if (!terminal || !window || !textWindow) {
             state.SkipWithError("Kein erstes Bild im Protokoll.");
             return;
         }
         state.SetIterationTime(terminal->seenMs / 1e3);
         terminalMs.push_back(terminal->seenMs);
         bareMs.push_back(window->seenMs);
+        textMs.push_back(textWindow->seenMs);
         terminalLoggedMs.push_back(terminal->loggedMs);
         bareLoggedMs.push_back(window->loggedMs);
+        textLoggedMs.push_back(textWindow->loggedMs);
     }
     const double terminalMedian = median(terminalMs);
     const double bareMedian = median(bareMs);
+    const double textMedian = median(textMs);
     state.counters["terminal_median_ms"] = terminalMedian;
     state.counters["bare_median_ms"] = bareMedian;
     state.counters["ratio"] = terminalMedian / bareMedian;
+    state.counters["text_median_ms"] = textMedian;
+    // What one line of text alone costs against the bare window: the floor of any first frame
+    // that shows text, the terminal's included.
+    state.counters["text_ratio"] = textMedian / bareMedian;
+    // The terminal against a first frame that waits for the same font configuration.
+    state.counters["ratio_to_text"] = terminalMedian / textMedian;
     // From the first line of main: what the program itself spends before its first frame.
     state.counters["terminal_logged_ms"] = median(terminalLoggedMs);
     state.counters["bare_logged_ms"] = median(bareLoggedMs);
+    state.counters["text_logged_ms"] = median(textLoggedMs);
 }
 BENCHMARK(startToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
