@@ -138,6 +138,29 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+/// The starts of one program: as seen from here and as the program logged them.
+struct Starts
+{
+    std::vector<double> seenMs;
+    std::vector<double> loggedMs;
+
+    void add(const FirstFrame &frame)
+    {
+        seenMs.push_back(frame.seenMs);
+        loggedMs.push_back(frame.loggedMs);
+    }
+};
+
+/// The arguments of the bare window of this size, logging into this folder, with a text.
+QStringList windowArguments(const QSize &size, const QDir &logs, const QString &text = {})
+{
+    QStringList arguments = { QString::number(size.width()), QString::number(size.height()),
+        logs.filePath(QStringLiteral("qvdazevodiro-window.log")) };
+    if (!text.isEmpty())
+        arguments.append(text);
+    return arguments;
+}
+
 /// The terminal, a bare window of its size and that window with the number entry's title,
 /// started in turns so that all see the same machine; the ratio of the terminal's median to
 /// the bare window's is the figure that counts.
@@ -167,19 +190,13 @@ void startToFirstFrame(benchmark::State &state)
     const QDir bareLogs(bare.path());
     const QDir textLogs(text.path());
     const QSize size = WindowGeometry::initialSize;
-    const QStringList bareArguments
-        = { QString::number(size.width()), QString::number(size.height()),
-              bareLogs.filePath(QStringLiteral("qvdazevodiro-bare.log")) };
-    const QStringList textArguments = { QString::number(size.width()),
-        QString::number(size.height()), textLogs.filePath(QStringLiteral("qvdazevodiro-text.log")),
-        QStringLiteral("Bitte Personalnummer eingeben") };
+    const QStringList bareArguments = windowArguments(size, bareLogs);
+    const QStringList textArguments
+        = windowArguments(size, textLogs, QStringLiteral("Bitte Personalnummer eingeben"));
 
-    std::vector<double> terminalMs;
-    std::vector<double> bareMs;
-    std::vector<double> textMs;
-    std::vector<double> terminalLoggedMs;
-    std::vector<double> bareLoggedMs;
-    std::vector<double> textLoggedMs;
+    Starts terminalStarts;
+    Starts bareStarts;
+    Starts textStarts;
     for (auto _ : state) {
         const auto terminal = launch(QStringLiteral(QV_TERMINAL),
             { QStringLiteral("--profile"), profile.path() }, terminalLogs);
@@ -190,16 +207,13 @@ void startToFirstFrame(benchmark::State &state)
             return;
         }
         state.SetIterationTime(terminal->seenMs / 1e3);
-        terminalMs.push_back(terminal->seenMs);
-        bareMs.push_back(window->seenMs);
-        textMs.push_back(textWindow->seenMs);
-        terminalLoggedMs.push_back(terminal->loggedMs);
-        bareLoggedMs.push_back(window->loggedMs);
-        textLoggedMs.push_back(textWindow->loggedMs);
+        terminalStarts.add(*terminal);
+        bareStarts.add(*window);
+        textStarts.add(*textWindow);
     }
-    const double terminalMedian = median(terminalMs);
-    const double bareMedian = median(bareMs);
-    const double textMedian = median(textMs);
+    const double terminalMedian = median(terminalStarts.seenMs);
+    const double bareMedian = median(bareStarts.seenMs);
+    const double textMedian = median(textStarts.seenMs);
     state.counters["terminal_median_ms"] = terminalMedian;
     state.counters["bare_median_ms"] = bareMedian;
     state.counters["ratio"] = terminalMedian / bareMedian;
@@ -210,9 +224,9 @@ void startToFirstFrame(benchmark::State &state)
     // The terminal against a first frame that waits for the same font configuration.
     state.counters["ratio_to_text"] = terminalMedian / textMedian;
     // From the first line of main: what the program itself spends before its first frame.
-    state.counters["terminal_logged_ms"] = median(terminalLoggedMs);
-    state.counters["bare_logged_ms"] = median(bareLoggedMs);
-    state.counters["text_logged_ms"] = median(textLoggedMs);
+    state.counters["terminal_logged_ms"] = median(terminalStarts.loggedMs);
+    state.counters["bare_logged_ms"] = median(bareStarts.loggedMs);
+    state.counters["text_logged_ms"] = median(textStarts.loggedMs);
 }
 BENCHMARK(startToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
